@@ -1,0 +1,131 @@
+#pragma once
+#include <QDialog>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "link/SerialChannel.h"
+
+class PagerPage;
+class QLineEdit;
+class QPushButton;
+
+// The main window: owns the serial channel, the five pages and every dialog, and all state the
+// subsystems share. The subsystems read and write these members directly.
+class CQUENLARKDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CQUENLARKDlg(QWidget* parent = nullptr);
+    ~CQUENLARKDlg() override;
+
+    // Runs the initialisation sequence; the application calls it before the window is shown.
+    void Initialise();
+
+    // Pages by model word ("MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"); nullptr for any other
+    // word or before the model pages exist.
+    PagerPage* PageForModel(const std::string& model) const;
+    PagerPage* IdlePage() const { return idlePage.get(); }
+    PagerPage* ShownPage() const;
+    bool ModelPagesCreated() const { return modelPagesCreated; }
+
+    // Control of this window by template id.
+    QWidget* Control(int id) const;
+    void SetStatusLine(const std::string& text);
+    std::string StatusLine() const;
+
+    // Shows exactly one page: the page of `model`, or the idle page for an empty or unknown word.
+    void ShowPageOf(const std::string& model);
+    void PlaceAndCentre();
+
+    // Connection control.
+    void ConnectToPort(const std::string& port);
+    void Disconnect();
+    void OnConnection();
+    void OnDisconnectButton();
+    void OnReconnect();
+    void OnSerialDeviceGone();
+
+    // HID channel: selects entry `index` of the device table (99: the empty slot).
+    void HidOpen(int index);
+
+    // The port check dialog opened modally (connection button, start-up driver check).
+    void RunPortCheckDialog();
+    // Runs when the start-up driver check fails and the user confirms the message.
+    void StartDriverInstallation();
+
+    // The function-key commands: route to the page of `connectedModel`.
+    void OnFunctionKey(int key);  // Qt::Key_F1 .. Qt::Key_F4
+
+    // Hidden spots.
+    void OnHiddenSpotClick(int spotId);
+    void OpenOptionDialog();
+    void OpenLogViewer();
+
+    // Receive notification: drains the receive queue into ResponseText.
+    void OnReceiveNotification();
+
+    // Ends the program as the window's Cancel would.
+    void CloseMainWindow();
+
+    // --- shared state, in the order the subsystems know it ---
+    int hidMode = 0;
+    std::string HidReplyText;
+    std::string hidDevicePath;
+    int hidDeviceIndex = 0;
+    unsigned char exchangeBusy = 0;
+    unsigned char identifyDone = 0;
+    unsigned char linkOpen = 0;
+    SerialChannel serialChannel;
+    std::string connectedModel;
+    std::string ResponseText;
+    const std::string SOH = std::string(1, '\x01');
+    const std::string ETXEOT = std::string("\x03\x04", 2);
+    std::string identifyFrame;
+    std::string versionCode;
+    int acceleratorArmed = 0;
+    std::string connectedPort;
+    std::string registryVersion;
+    std::string messageBoxEcho = "2";
+    std::string AccessLevel = "master";
+    int reconnectInProgress = 0;
+    int pellwinViaSelection = 0;
+
+    // Page commands running now (started by key or mouse); a function key is ignored while any runs.
+    int pageCommandsRunning = 0;
+    int clickCounter = 0;
+
+    // Dialogs the main window owns; created when first needed.
+    QPointer<QDialog> portCheckDialog;
+    QPointer<QDialog> checkUsbDialog;
+    QPointer<QDialog> optionDialog;
+    QPointer<QDialog> logViewer;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void CreateModelPages();
+    void OnStartTimer();
+    void PlacePage(PagerPage& page);
+    void StartTimer(int id, int milliseconds);
+    void StopTimer(int id);
+
+    std::unique_ptr<PagerPage> idlePage;
+    std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // MIRALDOS, TORVEK, PELLWIN, ZUNOVEX
+    bool modelPagesCreated = false;
+    QRect statusLineRect;  // measured once the idle page exists (client coordinates)
+    QRect exitButtonRect;
+    QPixmap banner;
+    std::array<int, 8> timerIds{};  // main-window timer id -> Qt timer id (0: not running)
+    bool closing = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+// Every question the program puts to the user goes through one of these functions, so that a
+// test can answer for the user. Without a responder the real dialogs run.
+namespace prompts {
+
+struct FileRequest {
+    QString filter;         // "Text Files (*.txt)"
+    QString defaultSuffix;  // "txt"
+};
+
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
+                                                QMessageBox::StandardButtons buttons) = 0;
+    // Empty when the user cancels.
+    virtual QString SaveFileName(QWidget* parent, const FileRequest& request) = 0;
+    virtual QStringList OpenFileNames(QWidget* parent, const FileRequest& request) = 0;
+    // Runs (or stands in for) a modal dialog; returns its result code.
+    virtual int RunModal(QDialog& dialog) = 0;
+};
+
+// nullptr restores the real dialogs.
+void SetResponder(Responder* responder);
+
+QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption = QString(),
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+QString SaveFileName(QWidget* parent, const FileRequest& request);
+QStringList OpenFileNames(QWidget* parent, const FileRequest& request);
+int RunModal(QDialog& dialog);
+
+}  // namespace prompts

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "log/Clock.h"
+
+// The daily activity log in the LOG folder beside the executable.
+
+// "[2017-03-09]_Quenlark_log.txt": year without leading zeros, month and day as written by the clock.
+std::string LogFileName(const LocalTime& time);
+
+// The bytes one entry appends: the key's line text with the time filled in, the detail without a
+// separator, CR LF; a "[PO]" line is preceded by an empty line.
+std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time);
+
+// Appends one entry to today's file. A file that cannot be opened loses the entry silently.
+void LogEvent(const std::string& key, const std::string& detail);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The whole suite, headless: a plain build, an AddressSanitizer + UndefinedBehaviorSanitizer build,
+# and the threaded link tests under ThreadSanitizer.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/deps.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+build build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+build build-asan -DQUENLARK_SANITIZE="address;undefined" -DQUENLARK_BENCH=OFF
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$top/tests/tsan.supp"
+build build-tsan -DQUENLARK_SANITIZE=thread -DQUENLARK_BENCH=OFF
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L link
