@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The link's frame: SOH, a printable ASCII body, ETX, EOT. Nothing else travels on the wire.
+inline constexpr char kSOH = '\x01';
+inline constexpr char kETX = '\x03';
+inline constexpr char kEOT = '\x04';
+
+inline constexpr std::string_view kIdentifyBody = "PORT";
+inline constexpr std::string_view kVersionQueryBody = "PORT?";
+inline constexpr std::string_view kReadBody = "READ";
+
+// SOH body ETX EOT: the serial form of any command, the write frames included.
+std::string Frame(std::string_view body);
+// SOH "PORT" ETX EOT.
+std::string IdentifyFrame();
+// SOH "PORT?" ETX EOT.
+std::string VersionQueryFrame();
+// SOH word "?" ETX EOT, the question "are you <word>?".
+std::string ModelQueryFrame(std::string_view word);
+// SOH "READ" ETX EOT.
+std::string ReadFrame();
+
+// The HID output report of a body: report number 0x00, SOH, body, ETX, EOT.
+std::string HidReport(std::string_view body);
+
+// Removes every SOH and every ETX EOT pair wherever they stand; a lone ETX or EOT stays.
+std::string StripReply(std::string_view text);
