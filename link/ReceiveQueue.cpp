@@ -43,3 +43,9 @@ std::string ReceiveQueue::Drain() {
     tail_.store(at, std::memory_order_release);
     return taken;
 }
+
+std::string TakeReceivedText(ReceiveQueue& queue) {
+    std::string text = queue.Drain();
+    std::erase(text, '\0');
+    return text;
+}

@@ -25,3 +25,7 @@ private:
     std::atomic<std::size_t> head_{0};  // written only by the producer
     std::atomic<std::size_t> tail_{0};  // written only by the consumer
 };
+
+// What the receive handler appends to ResponseText: everything in the ring at entry, NUL bytes
+// dropped (they never reach the text; the bytes around them do).
+std::string TakeReceivedText(ReceiveQueue& queue);

@@ -1,9 +1,9 @@
 #pragma once
 #include <QEvent>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "link/ReceiveQueue.h"
 
@@ -23,8 +23,12 @@ public:
     std::string text;
 };
 
+inline constexpr const char* kBuffFullMessage = "buff full";
+inline constexpr const char* kWatchThreadErrorMessage = "Error while creating ThreadWatchComm, ";
+
 // The one owner of the programmer's serial port: opens and configures it (raw, 9600 8N2, exclusive),
 // writes frames, and runs the watch thread that moves received bytes into the ReceiveQueue.
+// open, write and close belong to the user-interface thread.
 class SerialChannel {
 public:
     SerialChannel();
@@ -32,19 +36,35 @@ public:
     SerialChannel(const SerialChannel&) = delete;
     SerialChannel& operator=(const SerialChannel&) = delete;
 
+    // Where the notifications go; set before open.
     void SetNotifyTarget(QObject* target);
 
-    // Callers pass (name, 9600, 8, 2, 0): stop bits and parity in the Windows coding.
+    // Callers pass (name, 9600, 8, 2, 0): stop bits and parity in the Windows coding
+    // (stop bits 0 one, 1 one and a half, 2 two; parity 0 none, 1 odd, 2 even, 3 mark, 4 space).
+    // A name beginning with "/" is a path, any other name lives in /dev.
     bool open(const std::string& portName, int baud, int byteSize, int stopBits, int parity);
     // Number of bytes written; 0 when the channel is not running or the write failed.
     int write(const std::string& bytes);
+    // Stops and joins the watch thread, then closes the port. The ring keeps its bytes.
     void close();
 
     bool running() const;
+    // The watch thread is alive (it ends by itself when the device goes).
+    bool watching() const;
+    const std::string& devicePath() const { return devicePath_; }
     ReceiveQueue& queue() { return queue_; }
+
+    // Tests: called on the watch thread each time the port is readable, before its reads.
+    using BeforeReadHook = std::function<void(int fd)>;
+    void SetBeforeReadHook(BeforeReadHook hook);
 
 private:
     struct Port;
+    void WatchComm(Port& port);
+
     ReceiveQueue queue_;
+    QObject* notifyTarget_ = nullptr;
+    BeforeReadHook beforeRead_;
+    std::string devicePath_;
     std::unique_ptr<Port> port_;
 };

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include "link/SerialChannel.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+// Stands in for the main window: counts the notifications and drains the ring as its handler does.
+class Receiver : public QObject {
+public:
+    explicit Receiver(SerialChannel& channel) : channel_(channel) {}
+    int receives = 0;
+    int gone = 0;
+    std::vector<std::string> messages;
+    std::string responseText;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == kReceiveNotification) {
+            ++receives;
+            responseText += TakeReceivedText(channel_.queue());
+            return true;
+        }
+        if (e->type() == kDeviceGoneNotification) {
+            ++gone;
+            return true;
+        }
+        if (e->type() == kChannelMessageNotification) {
+            messages.push_back(static_cast<ChannelMessageEvent*>(e)->text);
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+private:
+    SerialChannel& channel_;
+};
+
+// Dispatches events until the condition holds; the deadline only guards against a hang.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 10s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+std::string ReadAvailable(int fd, std::size_t want) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    char buffer[256];
+    while (got.size() < want && std::chrono::steady_clock::now() < end) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+        else
+            usleep(1000);
+    }
+    return got;
+}
+
+int OpenDescriptorCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+int ThreadCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+// A pty pair: the channel opens the port side by its path, the test plays the device on the other.
+class SerialChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[128] = {};
+        ASSERT_EQ(openpty(&device, &port, name, nullptr, nullptr), 0);
+        portPath = name;
+        // The port side stays open here too, as the simulator keeps it, so the device side sees
+        // no hang-up between channel cycles.
+        fcntl(device, F_SETFL, fcntl(device, F_GETFL) | O_NONBLOCK);
+        channel.SetNotifyTarget(&receiver);
+    }
+    void TearDown() override {
+        channel.close();
+        if (device >= 0) ::close(device);
+        if (port >= 0) ::close(port);
+    }
+    bool Open() { return channel.open(portPath, 9600, 8, 2, 0); }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(::write(device, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    int device = -1;
+    int port = -1;
+    std::string portPath;
+    SerialChannel channel;
+    Receiver receiver{channel};
+};
+
+TEST_F(SerialChannelTest, LineSettingsReachTheDevice) {
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(channel.running());
+    termios tio{};
+    ASSERT_EQ(tcgetattr(device, &tio), 0);  // a pty's device side reports the port's settings
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B9600));
+    EXPECT_EQ(cfgetispeed(&tio), static_cast<speed_t>(B9600));
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);
+    EXPECT_FALSE(tio.c_cflag & PARENB);
+    EXPECT_FALSE(tio.c_cflag & CRTSCTS);
+    EXPECT_FALSE(tio.c_iflag & (IXON | IXOFF));
+    EXPECT_FALSE(tio.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(tio.c_oflag & OPOST);
+}
+
+TEST_F(SerialChannelTest, BytesTravelBothWaysInOrderAndNulIsDropped) {
+    ASSERT_TRUE(Open());
+    const std::string frame = "\x01PORT\x03\x04"s;
+    EXPECT_EQ(channel.write(frame), static_cast<int>(frame.size()));
+    EXPECT_EQ(ReadAvailable(device, frame.size()), frame);
+
+    Send("\x01TORV"s);
+    Send("EK\0V-10\x03\x04"s);
+    const std::string expected = "\x01TORVEKV-10\x03\x04"s;
+    ASSERT_TRUE(WaitFor([&] { return receiver.responseText.size() >= expected.size(); }));
+    EXPECT_EQ(receiver.responseText, expected);
+    EXPECT_TRUE(receiver.messages.empty());
+
+    channel.close();
+    EXPECT_FALSE(channel.running());
+    EXPECT_EQ(channel.write(frame), 0);  // not running
+}
+
+TEST_F(SerialChannelTest, BurstOverSeveralReadsGivesOneNotification) {
+    const std::string burst(3000, 'b');  // more than one read of 2048
+    // Hold the watch thread until the whole burst is in the driver, so the split is certain.
+    channel.SetBeforeReadHook([&](int fd) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        int queued = 0;
+        while (ioctl(fd, FIONREAD, &queued) == 0 && queued < static_cast<int>(burst.size()) &&
+               std::chrono::steady_clock::now() < end)
+            usleep(1000);
+    });
+    ASSERT_TRUE(Open());
+    Send(burst);
+    ASSERT_TRUE(WaitFor([&] { return receiver.responseText.size() >= burst.size(); }));
+    QTest::qWait(50);  // let a stray second notification show itself
+    EXPECT_EQ(receiver.receives, 1);
+    EXPECT_EQ(receiver.responseText, burst);
+}
+
+TEST_F(SerialChannelTest, FullRingDiscardsTheNextReadWhole) {
+    const std::string held(kReceiveQueueSize - 1, 'h');
+    ASSERT_TRUE(channel.queue().PushAll(held.data(), held.size()));  // open keeps the ring
+    ASSERT_TRUE(Open());
+    Send("x");
+    ASSERT_TRUE(WaitFor([&] { return !receiver.messages.empty(); }));
+    EXPECT_EQ(receiver.messages, std::vector<std::string>{"buff full"});
+    ASSERT_TRUE(WaitFor([&] { return receiver.receives >= 1; }));
+    EXPECT_EQ(receiver.responseText, held);  // the read that did not fit is gone
+
+    // Reading goes on once there is room again.
+    Send("after");
+    ASSERT_TRUE(WaitFor([&] { return receiver.responseText.size() >= held.size() + 5; }));
+    EXPECT_EQ(receiver.responseText, held + "after");
+}
+
+TEST_F(SerialChannelTest, OtherSideClosingIsReportedOnceAndReadingStops) {
+    ASSERT_TRUE(Open());
+    ::close(port);  // only the channel holds the port side now
+    port = -1;
+    ::close(device);
+    device = -1;
+    ASSERT_TRUE(WaitFor([&] { return receiver.gone >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !channel.watching(); }));  // the thread ended: no spinning
+    QTest::qWait(50);
+    EXPECT_EQ(receiver.gone, 1);
+    EXPECT_EQ(channel.write("\x01READ\x03\x04"s), 0);
+    channel.close();
+    EXPECT_EQ(receiver.gone, 1);
+}
+
+TEST_F(SerialChannelTest, OpenFailuresLeaveNoThread) {
+    const int threads = ThreadCount();
+    EXPECT_FALSE(channel.open("/dev/quenlark-no-such-port", 9600, 8, 2, 0));
+    EXPECT_FALSE(channel.open("quenlark-no-such-port", 9600, 8, 2, 0));
+    EXPECT_EQ(channel.devicePath(), "/dev/quenlark-no-such-port");
+    EXPECT_FALSE(channel.open("/dev/null", 9600, 8, 2, 0));  // not a serial port
+    EXPECT_FALSE(channel.running());
+    EXPECT_FALSE(channel.watching());
+    EXPECT_EQ(ThreadCount(), threads);
+
+    // Exclusive: a second channel cannot take a port in use, and the first keeps working.
+    ASSERT_TRUE(Open());
+    SerialChannel second;
+    EXPECT_FALSE(second.open(portPath, 9600, 8, 2, 0));
+    EXPECT_FALSE(second.running());
+    Send("still");
+    ASSERT_TRUE(WaitFor([&] { return receiver.responseText == "still"; }));
+}
+
+TEST_F(SerialChannelTest, OpenCloseCyclesLeakNothingAndKeepTheRing) {
+    ASSERT_TRUE(Open());
+    channel.close();
+    const int descriptors = OpenDescriptorCount();
+    const int threads = ThreadCount();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Open()) << i;
+        EXPECT_TRUE(channel.watching());
+        channel.close();
+        EXPECT_FALSE(channel.watching());
+    }
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(ThreadCount(), threads);
+
+    // Bytes left in the ring at a close are delivered after the next open.
+    ASSERT_TRUE(channel.queue().PushAll("kept", 4));
+    ASSERT_TRUE(Open());
+    Send("+new");
+    ASSERT_TRUE(WaitFor([&] { return receiver.responseText.size() >= 8; }));
+    EXPECT_EQ(receiver.responseText, "kept+new");
+}
+
+}  // namespace
