@@ -1,0 +1,77 @@
+#include "link/Exchange.h"
+
+#include <QProgressBar>
+
+#include "app/MainWindow.h"
+#include "app/PumpMessages.h"
+#include "link/Frames.h"
+
+namespace {
+HidSender& CurrentHidSender() {
+    static HidSender sender;
+    return sender;
+}
+}  // namespace
+
+void SetHidSender(HidSender sender) { CurrentHidSender() = std::move(sender); }
+
+int HidSendBody(const std::string& body) {
+    // Seam: the HID channel plugs in here; without it nothing is sent.
+    return CurrentHidSender() ? CurrentHidSender()(body) : 0;
+}
+
+Exchange::Exchange(ExchangeLink link) : link_(std::move(link)) {}
+
+Exchange Exchange::ForWindow(CQUENLARKDlg& window, QProgressBar* progress) {
+    ExchangeLink link;
+    link.responseText = &window.ResponseText;
+    link.hidMode = &window.hidMode;
+    link.linkOpen = &window.linkOpen;
+    link.writeSerial = [&window](const std::string& frame) { return window.serialChannel.write(frame); };
+    link.sendHid = [](const std::string& body) { return HidSendBody(body); };
+    link.progress = progress;
+    return Exchange(std::move(link));
+}
+
+int Exchange::Send(std::string_view body) {
+    if (link_.responseText) link_.responseText->clear();
+    if (link_.hidMode && *link_.hidMode) return link_.sendHid ? link_.sendHid(std::string(body)) : 0;
+    return link_.writeSerial ? link_.writeSerial(Frame(body)) : 0;
+}
+
+int Exchange::SendSerial(std::string_view body) {
+    if (link_.responseText) link_.responseText->clear();
+    return link_.writeSerial ? link_.writeSerial(Frame(body)) : 0;
+}
+
+bool Exchange::Wait(const WaitSteps& steps) {
+    for (int position = steps.first; position <= steps.last; ++position) {
+        if (steps.endWhenLinkDrops && link_.linkOpen && !*link_.linkOpen) {
+            SetProgress(steps.last);
+            return false;
+        }
+        PumpMessagesFor(steps.milliseconds);
+        SetProgress(position);
+    }
+    return true;
+}
+
+Reply Exchange::Take() {
+    Reply reply;
+    if (link_.responseText) {
+        reply.raw = *link_.responseText;
+        link_.responseText->clear();
+    }
+    reply.text = StripReply(reply.raw);
+    return reply;
+}
+
+Reply Exchange::Run(std::string_view body, const WaitSteps& steps) {
+    Send(body);
+    Wait(steps);
+    return Take();
+}
+
+void Exchange::SetProgress(int position) {
+    if (link_.progress) link_.progress->setValue(position);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CQUENLARKDlg;
+class QProgressBar;
+
+// One fixed wait: positions first..last, each set after one PumpMessagesFor(milliseconds).
+struct WaitSteps {
+    int first = 0;
+    int last = -1;
+    int milliseconds = 0;
+    // The TORVEK, PELLWIN and ZUNOVEX pages stop waiting once the link has dropped.
+    bool endWhenLinkDrops = false;
+};
+
+// What an exchange touches. The main window's members in the program; plain variables and a
+// scripted link in tests.
+struct ExchangeLink {
+    std::string* responseText = nullptr;
+    const int* hidMode = nullptr;
+    const unsigned char* linkOpen = nullptr;
+    std::function<int(const std::string& frame)> writeSerial;  // one write of the whole frame
+    std::function<int(const std::string& body)> sendHid;       // the bare body; the HID channel frames it
+    QProgressBar* progress = nullptr;                          // may be absent
+};
+
+struct Reply {
+    std::string raw;   // ResponseText as it was at the take
+    std::string text;  // the same with every SOH and every ETX EOT pair removed
+};
+
+// The shape of every command: clear ResponseText, send, wait with progress, take and strip.
+// Pages run their own sequences of these steps with their own waits.
+class Exchange {
+public:
+    explicit Exchange(ExchangeLink link);
+    // Over the main window's serial channel or HID channel, as its hidMode says.
+    static Exchange ForWindow(CQUENLARKDlg& window, QProgressBar* progress);
+
+    // Clears ResponseText and sends `body` over the transport of hidMode: framed on the serial
+    // channel, bare to the HID channel. Returns the count the transport reports (0: nothing sent).
+    int Send(std::string_view body);
+    // Writes `body` framed to the serial channel whatever hidMode says (a few pages do so).
+    int SendSerial(std::string_view body);
+    // Returns false when the wait ended early because the link dropped.
+    bool Wait(const WaitSteps& steps);
+    // Copies ResponseText, clears it, strips the copy.
+    Reply Take();
+    // Send, Wait, Take.
+    Reply Run(std::string_view body, const WaitSteps& steps);
+
+    const ExchangeLink& link() const { return link_; }
+
+private:
+    void SetProgress(int position);
+    ExchangeLink link_;
+};
+
+// Where HID bodies go until the HID channel exists; sends nothing and returns 0 by default.
+using HidSender = std::function<int(const std::string& body)>;
+void SetHidSender(HidSender sender);
+int HidSendBody(const std::string& body);
