@@ -70,6 +70,10 @@ public:
     // Ends the program as the window's Cancel would.
     void CloseMainWindow();
 
+    // Main-window timers by their ids: 0 (empty ResponseText), 3 (start-up), 7 (click counter).
+    void StartTimer(int id, int milliseconds);
+    void StopTimer(int id);
+
     // --- shared state, in the order the subsystems know it ---
     int hidMode = 0;
     std::string HidReplyText;
@@ -109,7 +113,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -117,8 +120,6 @@ private:
     void CreateModelPages();
     void OnStartTimer();
     void PlacePage(PagerPage& page);
-    void StartTimer(int id, int milliseconds);
-    void StopTimer(int id);
 
     std::unique_ptr<PagerPage> idlePage;
     std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // MIRALDOS, TORVEK, PELLWIN, ZUNOVEX
@@ -127,5 +128,4 @@ private:
     QRect exitButtonRect;
     QPixmap banner;
     std::array<int, 8> timerIds{};  // main-window timer id -> Qt timer id (0: not running)
-    bool closing = false;
 };

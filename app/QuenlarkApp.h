@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+// The application object: one running instance, one main window for the program's whole life.
+class CQUENLARKApp {
+public:
+    // lockFolder: where the single-instance lock lives (the user's runtime or temporary folder).
+    explicit CQUENLARKApp(QString lockFolder = DefaultLockFolder());
+
+    // Runs the program; returns the exit code. A second instance shows its message and returns 0.
+    int Run();
+
+    static QString DefaultLockFolder();
+
+private:
+    QString lockFolder_;
+};

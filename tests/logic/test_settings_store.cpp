@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/MainWindow.h"
+#include "app/SettingsStore.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(SettingsStore, TokensAreReadAcrossBlanksAndLineEnds) {
+    struct Case {
+        std::string bytes;
+        std::string header, version;
+        int count;
+    };
+    const Case cases[] = {
+        {"HDR\nver7\n3\n", "HDR", "ver7", 3},
+        {"  HDR   ver7\r\n\r\n 12abc", "HDR", "ver7", 12},
+        {"HDR ver7", "HDR", "ver7", 0},   // a missing count reads as 0
+        {"\n\n1\n", "1", "", 0},          // the file written after a start without one
+        {"HDR ver7 x3", "HDR", "ver7", 0},
+        {"", "", "", 0},
+        {"HDR ver7 99999999999999999999", "HDR", "ver7", 1000000000},  // never overflows
+    };
+    for (const Case& c : cases) {
+        const SettingsTokens tokens = ParseSettingsFile(c.bytes);
+        EXPECT_EQ(tokens.headerToken, c.header) << c.bytes;
+        EXPECT_EQ(tokens.versionToken, c.version) << c.bytes;
+        EXPECT_EQ(tokens.connectCount, c.count) << c.bytes;
+    }
+}
+
+TEST(SettingsStore, AnOverlongTokenIsCutAndItsRestSkipped) {
+    const std::string longWord(300, 'v');
+    const SettingsTokens tokens = ParseSettingsFile("HDR " + longWord + " 5\n");
+    EXPECT_EQ(tokens.versionToken, std::string(kMaxSettingsTokenLength, 'v'));
+    EXPECT_EQ(tokens.connectCount, 5);
+}
+
+TEST(SettingsStore, TitleDropsEveryVer) {
+    EXPECT_EQ(WindowTitleFor("ver7"), "::: QUENLARK ver 7 :::");
+    EXPECT_EQ(WindowTitleFor("verver"), "::: QUENLARK ver  :::");
+    EXPECT_EQ(WindowTitleFor("Ver2"), "::: QUENLARK ver Ver2 :::");  // case-sensitive
+    EXPECT_EQ(WindowTitleFor("vvererr"), "::: QUENLARK ver verr :::");  // one pass, left to right
+}
+
+class SettingsStoreFiles : public ::testing::Test {
+protected:
+    SettingsStoreFiles() {
+        previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.Path() + "/config"));
+        CurrentSettings() = {};
+    }
+    ~SettingsStoreFiles() override { qputenv("XDG_CONFIG_HOME", previousConfig_); }
+
+    void WriteVer(const QString& value) {
+        QSettings store(QString::fromStdString(UserStorePath()), QSettings::IniFormat);
+        store.setValue("Ver", value);
+    }
+
+    TempProgramFolder folder;
+    RecordingResponder responder;
+    QByteArray previousConfig_;
+};
+
+TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
+    folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
+    WriteVer("ver7");
+    CQUENLARKDlg window;
+    LoadSettings(window);
+    EXPECT_EQ(window.windowTitle(), "::: QUENLARK ver 7 :::");
+    EXPECT_EQ(window.registryVersion, "ver7");
+    EXPECT_TRUE(DriverCheckPasses(window));
+    RecordConnection(window);
+    EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");
+    EXPECT_TRUE(responder.messages.isEmpty());
+}
+
+TEST_F(SettingsStoreFiles, MissingRegistryValueFailsTheCheckUntilAConnectionWritesIt) {
+    folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
+    {
+        CQUENLARKDlg window;
+        LoadSettings(window);
+        EXPECT_EQ(window.registryVersion, "");
+        EXPECT_FALSE(DriverCheckPasses(window));
+        RecordConnection(window);
+    }
+    CQUENLARKDlg nextStart;
+    LoadSettings(nextStart);
+    EXPECT_EQ(nextStart.registryVersion, "ver7");
+    EXPECT_TRUE(DriverCheckPasses(nextStart));
+}
+
+TEST_F(SettingsStoreFiles, WithoutAFileTheTitleStaysAndTheCountNeverStarts) {
+    CQUENLARKDlg window;
+    LoadSettings(window);
+    EXPECT_EQ(window.windowTitle(), "::: QUENLARK :::");
+    EXPECT_FALSE(DriverCheckPasses(window));
+    RecordConnection(window);
+    EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "\n\n1\n");
+    CurrentSettings() = {};
+    CQUENLARKDlg nextStart;
+    LoadSettings(nextStart);
+    EXPECT_EQ(CurrentSettings().headerToken, "1");
+    EXPECT_EQ(CurrentSettings().connectCount, 0);
+    EXPECT_FALSE(DriverCheckPasses(nextStart));
+}
+
+TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
+    folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
+    CQUENLARKDlg window;
+    LoadSettings(window);
+    // A disk that takes only five bytes: the new file cannot be completed.
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny{5, previous.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    RecordConnection(window);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n3\n");
+}
+
+TEST_F(SettingsStoreFiles, AnUnwritableUserStoreIsReported) {
+    folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
+    folder.WriteFile("config", "a file where the store's folder should be");
+    CQUENLARKDlg window;
+    LoadSettings(window);
+    RecordConnection(window);
+    EXPECT_EQ(responder.messages, QStringList{QStringLiteral("등록 실패.. 뭡니까?")});
+    EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");  // the file was written first
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+
+#include "app/Prompts.h"
+#include "log/Clock.h"
+
+// Answers every prompt for the user and keeps what was shown. Installed for its lifetime.
+class RecordingResponder : public prompts::Responder {
+public:
+    RecordingResponder();
+    ~RecordingResponder() override;
+
+    QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
+                                        QMessageBox::StandardButtons buttons) override;
+    QString SaveFileName(QWidget* parent, const prompts::FileRequest& request) override;
+    QStringList OpenFileNames(QWidget* parent, const prompts::FileRequest& request) override;
+    int RunModal(QDialog& dialog) override;
+
+    QStringList messages;                       // every message box text, in order
+    QStringList modalDialogs;                   // objectName of every modal dialog run
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QString saveFileAnswer;                     // empty: the user cancels
+    QStringList openFilesAnswer;
+    // Plays the user's part in a modal dialog; without it the dialog closes as Cancel at once.
+    std::function<int(QDialog&)> onModal;
+};
+
+// A program folder of its own (with LOG/) for the log, settings and port files of one test.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    std::string Path() const { return dir_.path().toStdString(); }
+    std::string ReadFile(const std::string& relativePath) const;
+    void WriteFile(const std::string& relativePath, const std::string& bytes) const;
+    // Today's log as the test clock sees it ("" when nothing was logged).
+    std::string TodaysLog() const;
+
+private:
+    QTemporaryDir dir_;
+    std::string previous_;
+};
+
+// A settable wall clock for the activity log.
+class FixedClock {
+public:
+    explicit FixedClock(LocalTime time);
+    ~FixedClock();
+    void Set(LocalTime time) { time_ = time; }
+    const LocalTime& Now() const { return time_; }
+
+private:
+    LocalTime time_;
+};
+
+// Makes PumpMessagesFor cost nothing: each wait advances a virtual clock, runs `onWait` (which
+// may deliver replies) and dispatches what is pending, without sleeping.
+class VirtualWaits {
+public:
+    VirtualWaits();
+    ~VirtualWaits();
+    long long elapsedMs = 0;
+    std::function<void(int milliseconds)> onWait;
+};

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/DialogLayout.h"
+#include "app/QuenlarkApp.h"
+#include "log/ActivityLog.h"
+#include "pager/PagerPage.h"
+#include "support/MainWindowFixture.h"
+
+namespace {
+
+using MainWindowStart = MainWindowFixture;
+
+TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
+    Start();
+    const std::string log = folder.TodaysLog();
+    EXPECT_EQ(log.rfind("\r\n[PO]-[09:30:00]-[program Start]\r\n[DB]-[09:30:00]-[disconnect button press]\r\n", 0), 0u)
+        << log;
+    EXPECT_EQ(window->windowTitle(), "::: QUENLARK :::");
+    // No settings file: the driver check fails and the user is told so.
+    EXPECT_EQ(responder.messages, QStringList{"You need a driver update."});
+    EXPECT_TRUE(window->Control(1003)->isEnabled());
+    EXPECT_FALSE(window->Control(1001)->isEnabled());
+    EXPECT_FALSE(window->Control(1000)->isEnabled());
+    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->messageBoxEcho, "2");
+    EXPECT_EQ(window->AccessLevel, "master");
+}
+
+TEST_F(MainWindowStart, PagesSitBelowTheStatusLine) {
+    Start();
+    const QWidget* status = window->Control(1022);
+    for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
+        const PagerPage* page = window->PageForModel(model);
+        ASSERT_NE(page, nullptr) << model;
+        EXPECT_EQ(page->y(), status->geometry().bottom() + 1) << model;
+        EXPECT_EQ(page->x(), 0) << model;
+        EXPECT_FALSE(page->isVisible()) << model;
+    }
+    const QWidget* exit = ControlById(window->IdlePage(), 1020);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_LE(exit->mapTo(window.get(), QPoint(0, exit->height())).y(), window->height());
+}
+
+TEST_F(MainWindowStart, EnterAndEscapeNeverCloseTheWindow) {
+    Start();
+    QWidget* pagerEdit = ControlById(window->IdlePage(), 1021);
+    for (QWidget* target : {static_cast<QWidget*>(window.get()), window->Control(1003), pagerEdit}) {
+        ASSERT_NE(target, nullptr);
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->result(), 0);
+}
+
+TEST_F(MainWindowStart, FunctionKeysDoNothingBeforeAModelIsKnown) {
+    Start();
+    const std::string before = folder.TodaysLog();
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F9}) QTest::keyClick(window.get(), key);
+    QTest::keyClick(window.get(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(folder.TodaysLog(), before);
+    EXPECT_EQ(window->acceleratorArmed, 1);
+    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+}
+
+TEST_F(MainWindowStart, ExitOfThePageEndsTheProgram) {
+    Start();
+    auto* exit = ControlById<QPushButton>(window->IdlePage(), 1020);
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), int(QDialog::Rejected));
+}
+
+struct SpotCase {
+    const char* name;
+    std::vector<int> clicks;  // spot ids, one click each, within 1.5 s
+    QStringList opened;
+};
+
+TEST_F(MainWindowStart, FiveQuickClicksOpenTheDialogOfTheSpotThatGotTheFifth) {
+    Start();
+    const SpotCase cases[] = {
+        {"five on the option spot", {1039, 1039, 1039, 1039, 1039}, {"137"}},
+        {"four option, one log", {1039, 1039, 1039, 1039, 1040}, {"138"}},
+        {"four log, one option", {1040, 1040, 1040, 1040, 1039}, {"137"}},
+        {"four clicks", {1039, 1039, 1039, 1039}, {}},
+    };
+    for (const SpotCase& c : cases) {
+        responder.modalDialogs.clear();
+        window->clickCounter = 0;
+        for (int spot : c.clicks) QTest::mouseClick(window->Control(spot), Qt::LeftButton);
+        EXPECT_EQ(responder.modalDialogs, c.opened) << c.name;
+    }
+}
+
+TEST_F(MainWindowStart, ClicksSpreadOverMoreThanTheCounterTimeOpenNothing) {
+    Start();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(window->Control(1039), Qt::LeftButton);
+        // The counter is reset 1.5 s after the first click of a round.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->clickCounter == 0; }, 10000));
+    }
+    EXPECT_TRUE(responder.modalDialogs.isEmpty());
+}
+
+TEST(SingleInstance, ASecondStartShowsItsMessageAndLeavesTheLogAlone) {
+    TempProgramFolder folder;
+    RecordingResponder responder;
+    QTemporaryDir lockFolder;
+    QLockFile firstInstance(lockFolder.path() + "/Quenlark.lock");
+    ASSERT_TRUE(firstInstance.tryLock(0));
+    EXPECT_EQ(CQUENLARKApp(lockFolder.path()).Run(), 0);
+    EXPECT_EQ(responder.messages, QStringList{"Already running. - QUENLARK.exe"});
+    EXPECT_EQ(folder.TodaysLog(), "");
+}
+
+TEST(SingleInstance, ALockLeftByACrashedInstanceDoesNotLockTheUserOut) {
+    TempProgramFolder folder;
+    RecordingResponder responder;
+    VirtualWaits waits;
+    QTemporaryDir lockFolder;
+    // The lock file of a process that no longer exists.
+    {
+        QFile stale(lockFolder.path() + "/Quenlark.lock");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("2147483646\nquenlark\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    bool windowShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<CQUENLARKDlg*>(widget); main && main->isVisible()) {
+                windowShown = true;
+                main->CloseMainWindow();
+            }
+    });
+    closer.start(50);
+    EXPECT_EQ(CQUENLARKApp(lockFolder.path()).Run(), 0);
+    EXPECT_TRUE(windowShown);
+    EXPECT_FALSE(responder.messages.contains("Already running. - QUENLARK.exe"));
+}
+
+}  // namespace
