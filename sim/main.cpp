@@ -1,0 +1,340 @@
+// quenlark-sim: the USB programmer with a pager in its cradle, on a pseudo-terminal.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <string>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "sim/ProgrammerSim.h"
+
+namespace {
+
+constexpr long kByteNs = 11L * 1000000000L / 9600;  // 11 bits a byte at 9600 baud
+constexpr long kReplyDelayMs = 3;
+constexpr long kSplitPauseMs = 40;
+
+const char* const kUsage =
+    "usage: quenlark-sim --model MIRALDOS|TORVEK|PELLWIN|ZUNOVEX|QUENLARK [--version CODE]\n"
+    "                    [--register FILE] [--device-name NAME] [--link PATH] [--pager MODEL]\n"
+    "                    [--silent] [--no-soh] [--nul] [--wrong-model WORD] [--success-extra]\n"
+    "                    [--split] [--unplug-after N] [--record FILE]\n"
+    "Prints the port as its first line, answers the tool until SIGINT or SIGTERM.\n"
+    "--wrong-model WORD: the pager in the cradle is WORD: READ leads with it and model\n"
+    "  queries are answered YES only for it (identify still names the programmer).\n";
+
+struct Args {
+    SimOptions sim;
+    std::string registerFile, deviceName = "USBSER900", linkPath, recordFile;
+};
+
+bool ParseArgs(int argc, char** argv, Args& args) {
+    bool haveModel = false;
+    std::string pagerWord;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--model") {
+            if (!value(args.sim.programmerWord)) return false;
+            haveModel = true;
+        } else if (a == "--version") {
+            if (!value(args.sim.version)) return false;
+        } else if (a == "--register") {
+            if (!value(args.registerFile)) return false;
+        } else if (a == "--device-name") {
+            if (!value(args.deviceName)) return false;
+        } else if (a == "--link") {
+            if (!value(args.linkPath)) return false;
+        } else if (a == "--pager") {
+            if (!value(pagerWord)) return false;
+        } else if (a == "--record") {
+            if (!value(args.recordFile)) return false;
+        } else if (a == "--wrong-model") {
+            if (!value(args.sim.wrongModel)) return false;
+        } else if (a == "--unplug-after") {
+            std::string n;
+            if (!value(n)) return false;
+            char* end = nullptr;
+            const long v = std::strtol(n.c_str(), &end, 10);
+            if (n.empty() || *end || v < 0) return false;
+            args.sim.unplugAfter = static_cast<int>(v);
+        } else if (a == "--silent") {
+            args.sim.silent = true;
+        } else if (a == "--no-soh") {
+            args.sim.noSoh = true;
+        } else if (a == "--nul") {
+            args.sim.nul = true;
+        } else if (a == "--success-extra") {
+            args.sim.successExtra = true;
+        } else if (a == "--split") {
+            args.sim.split = true;
+        } else {
+            return false;
+        }
+    }
+    if (!haveModel) return false;
+    const std::string& word = args.sim.programmerWord;
+    const auto own = ModelFromWord(word);
+    if (!own && word != "QUENLARK") return false;
+    if (pagerWord.empty()) {
+        args.sim.pager = own ? *own : PagerModel::Miraldos;
+    } else {
+        const auto pager = ModelFromWord(pagerWord);
+        if (!pager) return false;
+        args.sim.pager = *pager;
+    }
+    return true;
+}
+
+std::string Escaped(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+class Recorder {
+public:
+    explicit Recorder(const std::string& path) {
+        if (!path.empty()) file_.open(path, std::ios::app);
+    }
+    bool ok(const std::string& path) const { return path.empty() || file_.is_open(); }
+    void Line(const char* direction, const std::string& bytes) {
+        if (!file_.is_open()) return;
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        tm local{};
+        localtime_r(&ts.tv_sec, &local);
+        char stamp[40];
+        std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+        file_ << stamp << '.' << std::to_string(1000000 + ts.tv_nsec / 1000).substr(1) << ' ' << direction << ' '
+              << Escaped(bytes) << '\n'
+              << std::flush;
+    }
+
+private:
+    std::ofstream file_;
+};
+
+void SleepUntil(timespec& at, long ns) {
+    at.tv_nsec += ns;
+    while (at.tv_nsec >= 1000000000L) {
+        at.tv_nsec -= 1000000000L;
+        ++at.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+// Bytes at the line's pace; false when the other side has gone.
+bool SendPaced(int fd, const std::string& bytes, timespec& clock) {
+    for (char c : bytes) {
+        SleepUntil(clock, kByteNs);
+        while (::write(fd, &c, 1) != 1) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd out{fd, POLLOUT, 0};
+                poll(&out, 1, 100);
+                continue;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void Reply(int fd, const ProgrammerSim& sim, const std::string& wire) {
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    SleepUntil(clock, kReplyDelayMs * 1000000L);
+    if (!sim.options().split || wire.size() < 3) {
+        SendPaced(fd, wire, clock);
+        return;
+    }
+    // Three pieces with pauses, as a slow programmer sends them.
+    const std::size_t third = wire.size() / 3;
+    SendPaced(fd, wire.substr(0, third), clock);
+    SleepUntil(clock, kSplitPauseMs * 1000000L);
+    SendPaced(fd, wire.substr(third, third), clock);
+    SleepUntil(clock, kSplitPauseMs * 1000000L);
+    SendPaced(fd, wire.substr(2 * third), clock);
+}
+
+// The tool must set 9600 8N2 without flow control; say so when it does not.
+void CheckLineSettings(int fd, std::string& lastWarning) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return;
+    std::string problems;
+    if (cfgetospeed(&tio) != B9600) problems += " speed is not 9600;";
+    if ((tio.c_cflag & CSIZE) != CS8) problems += " not 8 data bits;";
+    if (!(tio.c_cflag & CSTOPB)) problems += " not 2 stop bits;";
+    if (tio.c_cflag & PARENB) problems += " parity on;";
+    if (tio.c_cflag & CRTSCTS) problems += " hardware flow control on;";
+    if (tio.c_iflag & (IXON | IXOFF)) problems += " software flow control on;";
+    if (problems != lastWarning && !problems.empty())
+        std::cerr << "quenlark-sim: warning: line settings differ from 9600 8N2:" << problems << std::endl;
+    lastWarning = problems;
+}
+
+void RemoveRegistration(const std::string& file, const std::string& line) {
+    std::ifstream in(file);
+    if (!in) return;
+    std::stringstream kept;
+    std::string each;
+    bool removed = false;
+    while (std::getline(in, each)) {
+        if (!removed && each == line) {
+            removed = true;
+            continue;
+        }
+        kept << each << '\n';
+    }
+    in.close();
+    if (!removed) return;
+    const std::string temporary = file + ".sim-tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << kept.str();
+    }
+    std::rename(temporary.c_str(), file.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (!ParseArgs(argc, argv, args)) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    Recorder recorder(args.recordFile);
+    if (!recorder.ok(args.recordFile)) {
+        std::cerr << "quenlark-sim: cannot write " << args.recordFile << '\n';
+        return 1;
+    }
+
+    // SIGINT and SIGTERM arrive through a descriptor, so the loop below only ever waits in poll.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int signalFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int device = -1, port = -1;
+    char portName[128] = {};
+    if (openpty(&device, &port, portName, nullptr, nullptr) != 0 || signalFd < 0) {
+        std::perror("quenlark-sim: openpty");
+        return 1;
+    }
+    // Raw from the start: no echo of our own replies before the tool configures the line. Holding
+    // the port side open keeps the device side free of hang-ups while the tool reconnects.
+    termios tio{};
+    tcgetattr(port, &tio);
+    cfmakeraw(&tio);
+    cfsetspeed(&tio, B9600);
+    tcsetattr(port, TCSANOW, &tio);
+    fcntl(device, F_SETFL, fcntl(device, F_GETFL) | O_NONBLOCK);
+    fcntl(device, F_SETFD, FD_CLOEXEC);
+    fcntl(port, F_SETFD, FD_CLOEXEC);
+
+    std::string shownPort = portName;
+    if (!args.linkPath.empty()) {
+        if (symlink(portName, args.linkPath.c_str()) != 0) {
+            std::perror(("quenlark-sim: link " + args.linkPath).c_str());
+            return 1;
+        }
+        shownPort = args.linkPath;
+    }
+    const std::string registration = args.deviceName + " " + shownPort;
+    if (!args.registerFile.empty()) {
+        std::ofstream out(args.registerFile, std::ios::app);
+        out << registration << '\n';
+        if (!out) {
+            std::cerr << "quenlark-sim: cannot register in " << args.registerFile << '\n';
+            if (!args.linkPath.empty()) unlink(args.linkPath.c_str());
+            return 1;
+        }
+    }
+    std::cout << shownPort << std::endl;
+
+    bool created = true;  // link and registration still in place
+    auto removeCreated = [&] {
+        if (!created) return;
+        created = false;
+        if (!args.registerFile.empty()) RemoveRegistration(args.registerFile, registration);
+        if (!args.linkPath.empty()) unlink(args.linkPath.c_str());
+    };
+
+    ProgrammerSim sim(args.sim);
+    std::string pending, lastWarning;
+    int frames = 0;
+    bool plugged = true;
+    for (;;) {
+        pollfd fds[2] = {{signalFd, POLLIN, 0}, {plugged ? device : -1, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents) break;
+        if (!plugged || !fds[1].revents) continue;
+        char buffer[512];
+        const ssize_t n = ::read(device, buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) {
+            // Only reached when nothing holds the port side; wait for the tool to come back.
+            usleep(20000);
+            continue;
+        }
+        pending.append(buffer, static_cast<std::size_t>(n));
+        while (plugged) {
+            const auto body = NextFrameBody(pending);
+            if (!body) break;
+            ++frames;
+            recorder.Line("rx", std::string(1, '\x01') + *body + "\x03\x04");
+            CheckLineSettings(device, lastWarning);
+            const auto answer = sim.Answer(*body);
+            if (answer && !sim.options().silent) {
+                const std::string wire = sim.Wire(*answer);
+                Reply(device, sim, wire);
+                recorder.Line("tx", wire);
+            }
+            if (sim.options().unplugAfter >= 0 && frames >= sim.options().unplugAfter) {
+                // As a USB programmer pulled out: the port and its entry disappear.
+                ::close(device);
+                ::close(port);
+                device = port = -1;
+                plugged = false;
+                removeCreated();
+                std::cerr << "quenlark-sim: unplugged after " << frames << " frames" << std::endl;
+            }
+        }
+    }
+    removeCreated();
+    if (device >= 0) ::close(device);
+    if (port >= 0) ::close(port);
+    return 0;
+}
