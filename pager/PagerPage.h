@@ -1,35 +1,138 @@
 #pragma once
 #include <QString>
+#include <QValidator>
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "pager/PageTables.h"
+#include "pager/PagerSettings.h"
 
 class CQUENLARKDlg;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
 
-// One pager page: the skeleton every model page shares. (Placeholder: the full page comes next.)
+// Accepts only the characters 0-9, typed or pasted: a paste holding anything else is refused whole.
+// Texts set from code are not filtered (READ and LOAD put what they find; the checks judge it).
+class DigitsOnlyValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override;
+};
+
+// One pager page: the skeleton every model page shares. Controls carry their template ids as
+// object names (1001 .. 1035), so ControlById(page, id) finds any of them.
 class PagerPage : public QWidget {
     Q_OBJECT
 public:
-    PagerPage(CQUENLARKDlg& mainWindow, std::string modelWord, QWidget* parent);
+    PagerPage(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent);
     ~PagerPage() override;
 
     const std::string& ModelWord() const { return modelWord_; }  // empty for the idle page
 
-    void StartPage();
-    void SetPageEnabled(bool enable);
+    // Page start: the defaults, limits and enabling, in the order the page has always used.
+    virtual void StartPage();
+    // Enables or disables the page's inputs; every exchange disables the page for its length.
+    virtual void SetPageEnabled(bool enable);
+    bool PageEnabled() const { return pageEnabled_; }
+
+    // The one-line result display (LOG list box 1021).
     void ShowLogLine(const QString& text);
     QString LogLine() const;
 
+    // The settings as the controls hold them now.
+    PagerSettings ReadSettings() const;
+
+    // Sets the Pager Number from code. Its change handler runs even when the text is unchanged, as
+    // a text set from code always notifies.
+    void SetPagerNumber(const QString& text);
+
+    // Page commands: the buttons and F1 .. F4 (through the main window) run these.
     void OnRead();
     void OnWrite();
     void OnSave();
     void OnLoad();
 
 protected:
+    struct Controls {
+        std::array<QLineEdit*, 7> capcodes{};  // C1..C6: 1001..1006, C7: 1023
+        QCheckBox* capcodeBox = nullptr;       // 1024
+        QComboBox* baseId = nullptr;           // 1010
+        QLineEdit* pagerNumber = nullptr;      // 1029
+        QComboBox* increase = nullptr;         // 1012
+        QComboBox* writeCounter = nullptr;     // 1011, never shown
+        QComboBox* baudRate = nullptr;         // 1007
+        QLineEdit* frequency = nullptr;        // 1008
+        QLineEdit* serialNumber = nullptr;     // 1009
+        QComboBox* mode = nullptr;             // 1013
+        QComboBox* multiple = nullptr;         // 1014
+        QComboBox* alert = nullptr;            // 1015
+        QComboBox* alertTime = nullptr;        // 1016
+        QLineEdit* locationNumber = nullptr;   // 1031
+        QComboBox* voiceMessage = nullptr;     // 1022
+        QListWidget* log = nullptr;            // 1021
+        QProgressBar* progress = nullptr;      // 1035
+        QPushButton* read = nullptr;           // 1000
+        QPushButton* write = nullptr;          // 1017
+        QPushButton* save = nullptr;           // 1018
+        QPushButton* load = nullptr;           // 1019
+        QPushButton* exit = nullptr;           // 1020
+    };
+
+    // --- capcode routines; the model pages give them their content ---
+    virtual void DeriveCapcodes() {}
+    virtual void UpdateCapcode2() {}
+    virtual void SwitchCapcodeForm() {}
+    virtual void ApplyMode() {}
+    // The Multiple-change handler.
+    virtual void MultipleChanged() {}
+    // The CAPCODE box click; here the enabling only.
+    virtual void CapcodeBoxChanged();
+
+    // --- handlers of the user's list choices; each model page says what runs ---
+    virtual void BaseIdSelected() {}
+    virtual void ModeSelected() {}
+    virtual void WriteCounterSelected() {}
+    virtual void AlertSelected() {}
+
+    // --- helpers for the routines ---
+    QString Capcode(int number) const;  // number 1..7
+    void SetCapcode(int number, const QString& text);
+    bool CapcodeBoxChecked() const;
+    static QString Selected(const QComboBox* list);
+    static void FillList(QComboBox* list, std::span<const std::string_view> entries);
+    static void FillList(QComboBox* list, const std::vector<std::string>& entries);
+    // Checked: the capcode edits are typed, Base ID and Pager Number are locked; unchecked: reverse.
+    void ApplyCapcodeBoxRule();
+    // Whether the mode routine lets the CAPCODE box be used; it is enabled only with the page.
+    void SetCapcodeBoxAllowed(bool allowed);
+    // Disables Multiple where the model's rule says so.
+    void ApplyMultipleRule(bool enabling);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     CQUENLARKDlg& mainWindow_;
+    const PageTable& table_;
+    Controls ui;
+    int modeRoutineArmed = 0;
+    int justWritten = 0;  // set by a successful WRITE, cleared by the next derivation
 
 private:
+    void BuildControls();
+    void WireHandlers();
+
     std::string modelWord_;
+    bool pageEnabled_ = false;
+    bool capcodeBoxAllowed_ = true;
 };
 
 std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, CQUENLARKDlg& mainWindow, QWidget* parent);

@@ -1,0 +1,18 @@
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "pager/Pages.h"
+
+CTAB5::CTAB5(CQUENLARKDlg& mainWindow, QWidget* parent) : PagerPage(mainWindow, IdleTable(), parent) {}
+
+void CTAB5::StartPage() {
+    const QWidget* working[] = {ui.exit, ui.log, ui.progress};
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->setEnabled(std::find(std::begin(working), std::end(working), control) != std::end(working));
+    ui.progress->setRange(0, 100);
+    ui.progress->setValue(0);
+}
+
+// Nothing to enable here: the idle page keeps its inputs disabled.
+void CTAB5::SetPageEnabled(bool) {}

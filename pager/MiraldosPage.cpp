@@ -1,0 +1,24 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "pager/Pages.h"
+
+CTAB1::CTAB1(CQUENLARKDlg& mainWindow, QWidget* parent) : PagerPage(mainWindow, MiraldosTable(), parent) {}
+
+void CTAB1::BaseIdSelected() {
+    UpdateCapcode2();
+    DeriveCapcodes();
+    if (!CapcodeBoxChecked()) SwitchCapcodeForm();
+}
+
+// Only a program chooses in this invisible list; it derives like a Base ID change.
+void CTAB1::WriteCounterSelected() { DeriveCapcodes(); }
+
+void CTAB1::AlertSelected() { alertSelection = ui.alert->currentIndex(); }
+
+void CTAB1::CapcodeBoxChanged() {
+    ApplyCapcodeBoxRule();
+    // Base ID "000" keeps Multiple at "+8" while the capcodes are derived.
+    ui.multiple->setEnabled(CapcodeBoxChecked() || Selected(ui.baseId) != QLatin1String("000"));
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include "pager/PagerPage.h"
+
+// The four model pages and the idle page. Each adds only what is its own; the lists, fills and
+// enabling rules come from its PageTable.
+
+// MIRALDOS: voice messages and the invisible write counter.
+class CTAB1 : public PagerPage {
+    Q_OBJECT
+public:
+    CTAB1(CQUENLARKDlg& mainWindow, QWidget* parent);
+
+protected:
+    void BaseIdSelected() override;
+    void WriteCounterSelected() override;
+    void AlertSelected() override;
+    void CapcodeBoxChanged() override;
+
+    int alertSelection = 0;  // noted only; nothing on the page follows it
+};
+
+// TORVEK: four system modes, each with its own Base ID list.
+class CTAB2 : public PagerPage {
+    Q_OBJECT
+public:
+    CTAB2(CQUENLARKDlg& mainWindow, QWidget* parent);
+
+protected:
+    void BaseIdSelected() override;
+    void ModeSelected() override;
+    void ApplyMode() override;
+
+    // Empties the Base ID list and fills it for the selected Mode.
+    void RebuildBaseIdList();
+    BaseIdRule CurrentBaseIdRule() const;
+
+    int multipleChangeRunning = 0;  // a Multiple change runs; cleared by the next derivation
+    int readFilling = 0;            // READ is filling the page
+};
+
+// PELLWIN: a Base ID list "000" .. "200" filled at page start; a closed link logs out at start.
+class CTAB3 : public PagerPage {
+    Q_OBJECT
+public:
+    CTAB3(CQUENLARKDlg& mainWindow, QWidget* parent);
+
+protected:
+    CTAB3(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent);
+
+    void BaseIdSelected() override;
+    void ModeSelected() override;
+};
+
+// ZUNOVEX: the PELLWIN page under its own model word.
+class CTAB4 : public CTAB3 {
+    Q_OBJECT
+public:
+    CTAB4(CQUENLARKDlg& mainWindow, QWidget* parent);
+};
+
+// The idle page, shown while nothing is connected: only EXIT, the LOG line and the progress bar work.
+class CTAB5 : public PagerPage {
+    Q_OBJECT
+public:
+    CTAB5(CQUENLARKDlg& mainWindow, QWidget* parent);
+
+    void StartPage() override;
+    void SetPageEnabled(bool enable) override;
+};

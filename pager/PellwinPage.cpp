@@ -1,0 +1,18 @@
+#include "pager/Pages.h"
+
+CTAB3::CTAB3(CQUENLARKDlg& mainWindow, QWidget* parent) : CTAB3(mainWindow, PellwinTable(), parent) {}
+
+CTAB3::CTAB3(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent) : PagerPage(mainWindow, table, parent) {}
+
+void CTAB3::BaseIdSelected() {
+    DeriveCapcodes();
+    if (CapcodeBoxChecked()) {
+        UpdateCapcode2();
+    } else {
+        SwitchCapcodeForm();
+        UpdateCapcode2();
+    }
+}
+
+// The Mode list holds "none" and stays disabled; a choice would run the mode routine.
+void CTAB3::ModeSelected() { ApplyMode(); }
