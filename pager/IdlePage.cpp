@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>

@@ -42,5 +42,6 @@ void CTAB2::ApplyMode() {
     if (TorvekModeEnablesCapcodeBox(mode)) SetCapcodeBoxAllowed(true);
     ui.multiple->setEnabled(PageEnabled() && !MultipleLocked(MultipleRule::TorvekModes, PageEnabled(), mode,
                                                              Capcode(2).toStdString(), Selected(ui.baseId).toStdString()));
+    if (!readFilling) ApplyCapcodeBoxRule();
     DeriveCapcodes();
 }

@@ -1,0 +1,599 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DialogLayout.h"
+#include "app/MainWindow.h"
+#include "pager/Pages.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kCapcodeIds[7] = {1001, 1002, 1003, 1004, 1005, 1006, 1023};
+
+QStringList Entries(const QComboBox* list) {
+    QStringList texts;
+    for (int index = 0; index < list->count(); ++index) texts << list->itemText(index);
+    return texts;
+}
+
+// Chooses entry `index` the way a user does: arrow keys on the list, one step at a time.
+void Choose(QComboBox* list, int index) {
+    while (list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
+}
+
+// Records the capcode routines a page runs, without running them, so the order of calls shows.
+template <class Page>
+class RecordingPage : public Page {
+public:
+    using Page::Page;
+    std::vector<std::string> calls;
+
+protected:
+    void DeriveCapcodes() override { calls.push_back("DeriveCapcodes"); }
+    void UpdateCapcode2() override { calls.push_back("UpdateCapcode2"); }
+    void SwitchCapcodeForm() override { calls.push_back("SwitchCapcodeForm"); }
+    void ApplyMode() override { calls.push_back("ApplyMode"); }
+    void MultipleChanged() override { calls.push_back("MultipleChanged"); }
+};
+
+using Calls = std::vector<std::string>;
+
+class Pages : public ::testing::Test {
+protected:
+    std::unique_ptr<PagerPage> Start(const std::string& model) {
+        auto page = CreateModelPage(model, window, &window);
+        page->StartPage();
+        return page;
+    }
+    template <class Control = QWidget>
+    static Control* Get(const PagerPage& page, int id) {
+        auto* control = ControlById<Control>(&page, id);
+        EXPECT_NE(control, nullptr) << "control " << id;
+        return control;
+    }
+
+    TempProgramFolder folder;
+    FixedClock clock{LocalTime{2026, 3, 4, 10, 0, 0}};
+    CQUENLARKDlg window;
+};
+
+// --- defaults -------------------------------------------------------------------------------
+
+struct PageDefaults {
+    const char* model;
+    int baseIdCount;
+    const char* firstBaseId;
+    const char* secondBaseId;
+    const char* lastBaseId;
+    QStringList modes;
+    bool modeEnabled;
+    QStringList alerts;
+    QStringList alertTimes;
+    QStringList voices;
+    bool voiceEnabled;
+    int writeCounterCount;
+};
+
+const QStringList kAllAlerts = {"Vibe Only",    "Flash Only",          "Beep Only",
+                                "Vibe / Flash", "Vibe / Beep",         "Flash / Beep",
+                                "Vibe / Flash / Beep", "Vibe / Flash / Voice", "Vibe / Flash(C)"};
+const QStringList kSevenAlerts = kAllAlerts.mid(0, 7);
+const QStringList kPellwinAlerts = kSevenAlerts + QStringList{"Vibe / Flash(C)"};
+const QStringList kShortTimes = {"8 sec", "15 sec", "30 sec", "60 sec", "120 sec", "180 sec", "Continuous"};
+const QStringList kLongTimes = {"8 sec", "15 sec", "30 sec", "60 sec", "120 sec", "180 sec", "360 sec", "Continuous"};
+const QStringList kVoices = {"Thank you for waiting.  Please return to the host for seating.",
+                             "Your order is ready.  Please return to the counter.",
+                             "Your order is ready. Please return at your convenience.",
+                             "Please come to the reception desk."};
+
+const PageDefaults kDefaults[] = {
+    {"MIRALDOS", 193, "000", "008", "199", {"none"}, false, kAllAlerts, kShortTimes, kVoices, true, 5000},
+    {"TORVEK", 200, "001", "002", "200", {"HME", "VANTO-SERV", "VANTO-MGR", "VANTO-DESK"}, true, kSevenAlerts,
+     kShortTimes, {"none"}, false, 0},
+    {"PELLWIN", 201, "000", "001", "200", {"none"}, false, kPellwinAlerts, kLongTimes, {"none"}, false, 0},
+    {"ZUNOVEX", 201, "000", "001", "200", {"none"}, false, kPellwinAlerts, kLongTimes, {"none"}, false, 0},
+};
+
+TEST_F(Pages, NewPageShowsItsDefaults) {
+    for (const PageDefaults& row : kDefaults) {
+        SCOPED_TRACE(row.model);
+        auto page = Start(row.model);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->ModelWord(), row.model);
+
+        auto* baseId = Get<QComboBox>(*page, 1010);
+        EXPECT_EQ(baseId->count(), row.baseIdCount);
+        EXPECT_EQ(baseId->currentIndex(), 0);
+        EXPECT_EQ(baseId->itemText(0), row.firstBaseId);
+        EXPECT_EQ(baseId->itemText(1), row.secondBaseId);
+        EXPECT_EQ(baseId->itemText(baseId->count() - 1), row.lastBaseId);
+
+        auto* mode = Get<QComboBox>(*page, 1013);
+        EXPECT_EQ(Entries(mode), row.modes);
+        EXPECT_EQ(mode->isEnabled(), row.modeEnabled);
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1015)), row.alerts);
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1016)), row.alertTimes);
+        auto* voice = Get<QComboBox>(*page, 1022);
+        EXPECT_EQ(Entries(voice), row.voices);
+        EXPECT_EQ(voice->isEnabled(), row.voiceEnabled);
+        auto* writeCounter = Get<QComboBox>(*page, 1011);
+        EXPECT_EQ(writeCounter->count(), row.writeCounterCount);
+        EXPECT_FALSE(writeCounter->isVisibleTo(page.get()));
+        if (row.writeCounterCount) {
+            EXPECT_EQ(writeCounter->itemText(0), "0001");
+            EXPECT_EQ(writeCounter->itemText(4999), "5000");
+        }
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1012)), (QStringList{"+1", "none"}));
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1007)), (QStringList{"512 Bps", "1200 Bps"}));
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1014)), (QStringList{"+1", "+8"}));
+
+        const PagerSettings settings = page->ReadSettings();
+        EXPECT_EQ(settings.frequency, "4575750");
+        EXPECT_EQ(settings.pagerNumber, "1");
+        EXPECT_EQ(settings.multiple, "+8");
+        EXPECT_EQ(settings.increase, "+1");
+        EXPECT_EQ(settings.baudRate, "512 Bps");
+        EXPECT_EQ(settings.serialNumber, "12345678");
+        EXPECT_EQ(settings.locationNumber, "0123456789");
+        EXPECT_EQ(settings.baseId, row.firstBaseId);
+        EXPECT_EQ(settings.systemMode, row.modes.first().toStdString());
+        EXPECT_EQ(settings.alert, "Vibe Only");
+        EXPECT_EQ(settings.alertTime, "8 sec");
+        EXPECT_EQ(settings.voiceMessage, row.voices.first().toStdString());
+        EXPECT_FALSE(settings.manualCapcodes);
+
+        // Derived capcodes: the capcode edits are locked, Base ID and Pager Number are open.
+        for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+        EXPECT_TRUE(baseId->isEnabled());
+        EXPECT_TRUE(Get(*page, 1029)->isEnabled());
+        EXPECT_TRUE(Get(*page, 1024)->isEnabled());
+        EXPECT_TRUE(Get(*page, 1009)->isEnabled());
+        EXPECT_TRUE(Get(*page, 1031)->isEnabled());
+
+        auto* progress = Get<QProgressBar>(*page, 1035);
+        EXPECT_EQ(progress->minimum(), 0);
+        EXPECT_EQ(progress->maximum(), 100);
+        EXPECT_EQ(progress->value(), 0);
+        EXPECT_EQ(page->LogLine(), "");
+
+        const std::map<int, QString> buttons = {
+            {1000, "READ [ F1 ]"}, {1017, "WRITE [ F2 ]"}, {1018, "SAVE [ F3 ]"}, {1019, "LOAD [ F4 ]"}, {1020, "EXIT"}};
+        for (const auto& [id, text] : buttons) {
+            auto* button = Get<QPushButton>(*page, id);
+            EXPECT_EQ(button->text(), text);
+            EXPECT_TRUE(button->isEnabled());
+        }
+    }
+}
+
+TEST_F(Pages, BaseIdZeroLocksMultipleOnPellwinAndZunovexOnly) {
+    for (const char* model : {"PELLWIN", "ZUNOVEX", "TORVEK"}) {
+        SCOPED_TRACE(model);
+        auto page = Start(model);
+        auto* multiple = Get<QComboBox>(*page, 1014);
+        const bool zeroLocks = std::string(model) != "TORVEK";
+        EXPECT_EQ(multiple->isEnabled(), !zeroLocks);  // TORVEK starts in HME on "001"
+        if (!zeroLocks) continue;
+        Choose(Get<QComboBox>(*page, 1010), 12);
+        page->SetPageEnabled(true);
+        EXPECT_TRUE(multiple->isEnabled());
+        Choose(Get<QComboBox>(*page, 1010), 0);
+        page->SetPageEnabled(true);
+        EXPECT_FALSE(multiple->isEnabled());
+    }
+}
+
+TEST_F(Pages, PageControlsFitTheMainWindowWidth) {
+    for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
+        auto page = Start(model);
+        const int width = DialogLayout(&window).X(204);
+        for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_LE(control->geometry().right(), width) << model << " " << control->objectName().toStdString();
+    }
+}
+
+// --- access levels and SetPageEnabled --------------------------------------------------------
+
+TEST_F(Pages, DealerHidesSerialAndLocationNumberThroughEveryEnable) {
+    window.AccessLevel = "dealer";
+    for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
+        SCOPED_TRACE(model);
+        auto page = Start(model);
+        auto* serial = Get<QLineEdit>(*page, 1009);
+        auto* location = Get<QLineEdit>(*page, 1031);
+        EXPECT_EQ(serial->text(), "");
+        EXPECT_EQ(location->text(), "");
+        for (bool enable : {false, true, true}) {
+            page->SetPageEnabled(enable);
+            EXPECT_FALSE(serial->isEnabled());
+            EXPECT_FALSE(location->isEnabled());
+        }
+    }
+}
+
+TEST_F(Pages, ExchangeLocksThePageAndTheConnectionButtons) {
+    window.linkOpen = 1;
+    const int pageInputs[] = {1001, 1002, 1003, 1004, 1005, 1006, 1023, 1024, 1010, 1029, 1012, 1007, 1008,
+                              1009, 1013, 1014, 1015, 1016, 1031, 1022, 1000, 1017, 1018, 1019, 1020};
+    for (const char* level : {"master", "dealer"}) {
+        window.AccessLevel = level;
+        const bool master = std::string(level) == "master";
+        for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
+            SCOPED_TRACE(std::string(model) + " " + level);
+            auto page = Start(model);
+            Choose(Get<QComboBox>(*page, 1010), 12);  // a Base ID that leaves Multiple free
+
+            page->SetPageEnabled(false);
+            for (int id : pageInputs) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+            for (int id : {1000, 1001, 1003}) EXPECT_FALSE(window.Control(id)->isEnabled()) << "main " << id;
+
+            page->SetPageEnabled(true);
+            for (int id : {1007, 1008, 1012, 1014, 1015, 1016, 1000, 1017, 1018, 1019, 1020, 1010, 1029, 1024})
+                EXPECT_TRUE(Get(*page, id)->isEnabled()) << id;
+            for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+            EXPECT_EQ(Get(*page, 1009)->isEnabled(), master);
+            EXPECT_EQ(Get(*page, 1031)->isEnabled(), master);
+            EXPECT_EQ(Get(*page, 1013)->isEnabled(), std::string(model) == "TORVEK");
+            EXPECT_EQ(Get(*page, 1022)->isEnabled(), std::string(model) == "MIRALDOS");
+            EXPECT_TRUE(window.Control(1001)->isEnabled());
+            EXPECT_TRUE(window.Control(1000)->isEnabled());
+            EXPECT_FALSE(window.Control(1003)->isEnabled());
+        }
+    }
+}
+
+TEST_F(Pages, ClosedLinkLeavesTheConnectionButtonsAlone) {
+    window.linkOpen = 0;
+    auto page = Start("MIRALDOS");
+    window.Control(1003)->setEnabled(true);
+    window.Control(1001)->setEnabled(false);
+    page->SetPageEnabled(false);
+    EXPECT_TRUE(window.Control(1003)->isEnabled());
+    page->SetPageEnabled(true);
+    EXPECT_TRUE(window.Control(1003)->isEnabled());
+    EXPECT_FALSE(window.Control(1001)->isEnabled());
+}
+
+TEST_F(Pages, CapcodeBoxSwapsTheEditedSide) {
+    for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
+        SCOPED_TRACE(model);
+        auto page = Start(model);
+        QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
+        ASSERT_TRUE(Get<QCheckBox>(*page, 1024)->isChecked());
+        for (bool enable : {false, true}) {
+            page->SetPageEnabled(enable);  // the page keeps the side the box chose
+            for (int id : kCapcodeIds) EXPECT_EQ(Get(*page, id)->isEnabled(), enable) << id;
+            EXPECT_FALSE(Get(*page, 1010)->isEnabled());
+            EXPECT_FALSE(Get(*page, 1029)->isEnabled());
+        }
+        QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
+        for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+        EXPECT_TRUE(Get(*page, 1010)->isEnabled());
+        EXPECT_TRUE(Get(*page, 1029)->isEnabled());
+        EXPECT_TRUE(page->ReadSettings().manualCapcodes == false);
+    }
+}
+
+// --- limits and digits ---------------------------------------------------------------------
+
+// Puts the CAPCODE box on the side where edit `id` can be typed into.
+void OpenForTyping(PagerPage& page, int id) {
+    const bool capcode = std::find(std::begin(kCapcodeIds), std::end(kCapcodeIds), id) != std::end(kCapcodeIds);
+    auto* box = ControlById<QCheckBox>(&page, 1024);
+    if (box->isChecked() != capcode) QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(ControlById<QWidget>(&page, id)->isEnabled()) << id;
+}
+
+struct EditCase {
+    int id;
+    const char* typed;
+    const char* shown;
+};
+
+TEST_F(Pages, EditsRefuseTypingBeyondTheLimitAndNonDigits) {
+    const EditCase cases[] = {
+        {1001, "12a3.45-678", "1234567"}, {1002, "99999999", "9999999"},  {1006, "7x", "7"},
+        {1023, "0708000 1", "0708000"},   {1008, "457.57501", "4575750"}, {1009, "1234 56789", "12345678"},
+        {1029, "1-2+3x45", "1234"},       {1031, "AB-12/cd 345", "AB-12/cd 3"},
+    };
+    auto page = Start("PELLWIN");
+    for (const EditCase& edit : cases) {
+        OpenForTyping(*page, edit.id);
+        auto* control = Get<QLineEdit>(*page, edit.id);
+        control->clear();
+        QTest::keyClicks(control, edit.typed);
+        EXPECT_EQ(control->text(), edit.shown) << edit.id;
+    }
+}
+
+TEST_F(Pages, PasteIntoDigitEditsTakesDigitsOnly) {
+    auto page = Start("MIRALDOS");
+    QClipboard* clipboard = QApplication::clipboard();
+    struct PasteCase {
+        int id;
+        const char* before;
+        const char* pasted;
+        const char* after;
+    } cases[] = {
+        {1008, "", "457.5750", ""},          {1008, "", "4575750", "4575750"}, {1029, "12", "3a", "12"},
+        {1029, "", "12345", "1234"},         {1002, "", " 0080040", ""},       {1009, "", "12345678", "12345678"},
+        {1031, "", "Room 12-3", "Room 12-3"},
+    };
+    for (const PasteCase& paste : cases) {
+        OpenForTyping(*page, paste.id);
+        auto* control = Get<QLineEdit>(*page, paste.id);
+        control->setText(paste.before);
+        control->end(false);
+        clipboard->setText(paste.pasted);
+        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(control->text(), paste.after) << paste.id << " " << paste.pasted;
+    }
+}
+
+// --- TORVEK modes --------------------------------------------------------------------------
+
+TEST_F(Pages, TorvekRebuildsTheBaseIdListByMode) {
+    struct ModeCase {
+        int entry;
+        const char* mode;
+        int count;
+        const char* first;
+        const char* second;
+        const char* last;
+        bool multipleEnabled;
+        bool boxEnabled;
+    } cases[] = {
+        {1, "VANTO-SERV", 194, "000", "008", "200", false, false},
+        {2, "VANTO-MGR", 194, "000", "008", "200", false, false},
+        {3, "VANTO-DESK", 193, "000", "008", "199", false, true},  // capcode 2 now begins "000"
+        {0, "HME", 200, "001", "002", "200", true, true},
+        {1, "VANTO-SERV", 194, "000", "008", "200", false, false},
+    };
+    auto page = Start("TORVEK");
+    auto* mode = Get<QComboBox>(*page, 1013);
+    auto* baseId = Get<QComboBox>(*page, 1010);
+    for (const ModeCase& row : cases) {
+        SCOPED_TRACE(row.mode);
+        Choose(mode, row.entry);
+        ASSERT_EQ(mode->currentText(), row.mode);
+        EXPECT_EQ(baseId->count(), row.count);
+        EXPECT_EQ(baseId->itemText(0), row.first);
+        EXPECT_EQ(baseId->itemText(1), row.second);
+        EXPECT_EQ(baseId->itemText(baseId->count() - 1), row.last);
+        EXPECT_EQ(baseId->currentIndex(), 0);
+        EXPECT_EQ(Get(*page, 1014)->isEnabled(), row.multipleEnabled);
+        EXPECT_EQ(Get(*page, 1024)->isEnabled(), row.boxEnabled);
+        // The page state keeps the mode's rules.
+        page->SetPageEnabled(false);
+        page->SetPageEnabled(true);
+        EXPECT_EQ(Get(*page, 1014)->isEnabled(), row.multipleEnabled);
+        EXPECT_EQ(Get(*page, 1024)->isEnabled(), row.boxEnabled);
+    }
+}
+
+TEST_F(Pages, TorvekServiceModesUncheckTheCapcodeBox) {
+    auto page = Start("TORVEK");
+    QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
+    ASSERT_TRUE(Get<QCheckBox>(*page, 1024)->isChecked());
+    Choose(Get<QComboBox>(*page, 1013), 1);
+    EXPECT_FALSE(Get<QCheckBox>(*page, 1024)->isChecked());
+    EXPECT_FALSE(Get(*page, 1024)->isEnabled());
+    for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+}
+
+TEST_F(Pages, TorvekVantoDeskLocksMultipleWhileCapcode2BeginsWithZeros) {
+    auto page = Start("TORVEK");
+    Choose(Get<QComboBox>(*page, 1013), 3);
+    auto* multiple = Get(*page, 1014);
+    EXPECT_FALSE(multiple->isEnabled());
+    Get<QLineEdit>(*page, 1002)->setText("0100008");
+    page->SetPageEnabled(true);
+    EXPECT_TRUE(multiple->isEnabled());
+    Get<QLineEdit>(*page, 1002)->setText("0000008");
+    page->SetPageEnabled(true);
+    EXPECT_FALSE(multiple->isEnabled());
+}
+
+// --- handlers ------------------------------------------------------------------------------
+
+TEST_F(Pages, PageStartRunsTheCapcodeRoutinesInOrder) {
+    RecordingPage<CTAB1> miraldos(window, &window);
+    RecordingPage<CTAB2> torvek(window, &window);
+    RecordingPage<CTAB3> pellwin(window, &window);
+    RecordingPage<CTAB4> zunovex(window, &window);
+    const std::pair<PagerPage*, Calls*> pages[] = {
+        {&miraldos, &miraldos.calls}, {&torvek, &torvek.calls}, {&pellwin, &pellwin.calls}, {&zunovex, &zunovex.calls}};
+    for (auto [page, calls] : pages) page->StartPage();
+    EXPECT_EQ(miraldos.calls, (Calls{"UpdateCapcode2", "DeriveCapcodes"}));
+    EXPECT_EQ(torvek.calls, (Calls{"UpdateCapcode2", "ApplyMode"}));
+    EXPECT_EQ(pellwin.calls, (Calls{"UpdateCapcode2", "DeriveCapcodes", "ApplyMode"}));
+    EXPECT_EQ(zunovex.calls, (Calls{"UpdateCapcode2", "DeriveCapcodes", "ApplyMode"}));
+}
+
+TEST_F(Pages, ListChoicesMadeFromCodeRunNoHandler) {
+    RecordingPage<CTAB3> page(window, &window);
+    page.StartPage();
+    page.calls.clear();
+    Get<QComboBox>(page, 1010)->setCurrentIndex(20);
+    Get<QComboBox>(page, 1014)->setCurrentIndex(0);
+    Get<QComboBox>(page, 1013)->setCurrentIndex(0);
+    Get<QCheckBox>(page, 1024)->setChecked(true);
+    Get<QCheckBox>(page, 1024)->setChecked(false);
+    EXPECT_EQ(page.calls, Calls{});
+
+    // The Pager Number is different: every change runs its handler, from code too.
+    Get<QLineEdit>(page, 1029)->setText("7");
+    EXPECT_EQ(page.calls, Calls{"UpdateCapcode2"});
+    page.SetPagerNumber("7");
+    EXPECT_EQ(page.calls, (Calls{"UpdateCapcode2", "UpdateCapcode2"}));
+    page.calls.clear();
+    QTest::keyClicks(Get(page, 1029), "3");
+    EXPECT_EQ(page.calls, Calls{"UpdateCapcode2"});
+}
+
+TEST_F(Pages, UserChoicesRunTheirModelsHandlers) {
+    struct HandlerCase {
+        const char* what;
+        int listId;
+        Qt::Key key;
+        Calls expected;
+    };
+    RecordingPage<CTAB1> miraldos(window, &window);
+    RecordingPage<CTAB2> torvek(window, &window);
+    RecordingPage<CTAB3> pellwin(window, &window);
+    const std::vector<std::pair<PagerPage*, Calls*>> pages = {
+        {&miraldos, &miraldos.calls}, {&torvek, &torvek.calls}, {&pellwin, &pellwin.calls}};
+    const std::vector<HandlerCase> cases[] = {
+        {{"Base ID", 1010, Qt::Key_Down, {"UpdateCapcode2", "DeriveCapcodes", "SwitchCapcodeForm"}},
+         {"Multiple", 1014, Qt::Key_Up, {"MultipleChanged"}},
+         {"Alert", 1015, Qt::Key_Down, {}}},
+        {{"Base ID", 1010, Qt::Key_Down, {"DeriveCapcodes", "MultipleChanged"}},
+         {"Multiple", 1014, Qt::Key_Up, {"MultipleChanged"}},
+         {"Mode", 1013, Qt::Key_Down, {"ApplyMode", "SwitchCapcodeForm"}}},
+        {{"Base ID", 1010, Qt::Key_Down, {"DeriveCapcodes", "SwitchCapcodeForm", "UpdateCapcode2"}},
+         {"Multiple", 1014, Qt::Key_Up, {"MultipleChanged"}}},
+    };
+    for (size_t index = 0; index < pages.size(); ++index) {
+        auto [page, calls] = pages[index];
+        page->StartPage();
+        auto* baseIds = Get<QComboBox>(*page, 1010);
+        if (baseIds->count() == 0) baseIds->addItems({"001", "002"});  // the recorded mode routine built none
+        for (const HandlerCase& handler : cases[index]) {
+            SCOPED_TRACE(page->ModelWord() + " " + handler.what);
+            page->SetPageEnabled(true);
+            calls->clear();
+            auto* list = Get<QComboBox>(*page, handler.listId);
+            const int before = list->currentIndex();
+            QTest::keyClick(list, handler.key);
+            ASSERT_NE(list->currentIndex(), before);
+            EXPECT_EQ(*calls, handler.expected);
+        }
+    }
+}
+
+TEST_F(Pages, TorvekModeChoiceRunsTheModeRoutine) {
+    RecordingPage<CTAB2> page(window, &window);
+    page.StartPage();
+    page.calls.clear();
+    Get<QLineEdit>(page, 1002)->setText("0120096");
+    Choose(Get<QComboBox>(page, 1013), 3);  // three steps: SERV, MGR, DESK
+    EXPECT_EQ(page.calls, (Calls{"ApplyMode", "SwitchCapcodeForm", "ApplyMode", "SwitchCapcodeForm", "ApplyMode",
+                                 "SwitchCapcodeForm"}));
+    EXPECT_EQ(Get<QLineEdit>(page, 1002)->text(), "0000096");  // capcode 2 points at the first entry
+    Choose(Get<QComboBox>(page, 1013), 0);
+    EXPECT_EQ(Get<QLineEdit>(page, 1002)->text(), "0010096");
+}
+
+TEST_F(Pages, PellwinLogsOutAtStartWhileTheLinkIsClosed) {
+    const std::string disconnect = "[disconnect button press]";
+    window.linkOpen = 1;
+    Start("PELLWIN");
+    EXPECT_EQ(folder.TodaysLog().find(disconnect), std::string::npos);
+    window.linkOpen = 0;
+    Start("ZUNOVEX");
+    Start("TORVEK");
+    Start("MIRALDOS");
+    EXPECT_EQ(folder.TodaysLog().find(disconnect), std::string::npos);
+    Start("PELLWIN");
+    EXPECT_NE(folder.TodaysLog().find(disconnect), std::string::npos);
+}
+
+// --- keys, EXIT, LOG line, idle page ---------------------------------------------------------
+
+// Counts the function keys that arrive at the main window.
+class KeyWatch : public QObject {
+public:
+    std::vector<int> keys;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+
+TEST_F(Pages, FunctionKeysOnPageControlsReachTheMainWindow) {
+    window.show();
+    auto page = Start("MIRALDOS");
+    page->show();
+    KeyWatch watch;
+    window.installEventFilter(&watch);
+    QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
+    for (int id : {1010, 1015, 1022, 1029, 1001, 1031, 1021, 1024, 1017}) {
+        SCOPED_TRACE(id);
+        watch.keys.clear();
+        for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) QTest::keyClick(Get(*page, id), key);
+        EXPECT_EQ(watch.keys, (std::vector<int>{Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}));
+        if (auto* list = qobject_cast<QComboBox*>(Get(*page, id))) {
+            EXPECT_FALSE(list->view()->isVisible());
+        }
+    }
+    // Enter and Escape stop at the page: nothing closes.
+    watch.keys.clear();
+    for (int id : {1029, 1010, 1020})
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(Get(*page, id), key);
+    EXPECT_EQ(watch.keys, std::vector<int>{});
+    EXPECT_TRUE(window.isVisible());
+    window.removeEventFilter(&watch);
+}
+
+TEST_F(Pages, ExitClosesTheMainWindowFromEveryPage) {
+    for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX", ""}) {
+        SCOPED_TRACE(model);
+        window.setResult(0);
+        window.show();
+        auto page = *model ? Start(model) : CreateIdlePage(window, &window);
+        if (!*model) page->StartPage();
+        page->show();
+        QTest::mouseClick(Get(*page, 1020), Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(Pages, LogLineHoldsOneRedLineOnWhite) {
+    for (const char* model : {"TORVEK", ""}) {
+        auto page = *model ? Start(model) : CreateIdlePage(window, &window);
+        auto* log = Get<QListWidget>(*page, 1021);
+        page->ShowLogLine("Please confirm Multiple.");
+        page->ShowLogLine("Successfully Write");
+        EXPECT_EQ(log->count(), 1);
+        EXPECT_EQ(page->LogLine(), "Successfully Write");
+        EXPECT_EQ(log->currentRow(), 0);
+        for (auto role : {QPalette::Text, QPalette::HighlightedText}) EXPECT_EQ(log->palette().color(role), QColor(255, 0, 0));
+        for (auto role : {QPalette::Base, QPalette::Highlight}) EXPECT_EQ(log->palette().color(role), QColor(255, 255, 255));
+    }
+}
+
+TEST_F(Pages, IdlePageOffersOnlyExitLogAndProgress) {
+    window.linkOpen = 1;
+    auto page = CreateIdlePage(window, &window);
+    page->StartPage();
+    EXPECT_EQ(page->ModelWord(), "");
+    EXPECT_EQ(Entries(Get<QComboBox>(*page, 1015)), kPellwinAlerts);
+    for (bool enable : {true, false, true}) {
+        page->SetPageEnabled(enable);
+        for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const int id = control->objectName().toInt();
+            EXPECT_EQ(control->isEnabled(), id == 1020 || id == 1021 || id == 1035) << id;
+        }
+    }
+    EXPECT_EQ(Get<QProgressBar>(*page, 1035)->value(), 0);
+}
+
+}  // namespace
