@@ -1,11 +1,192 @@
 // Connection control: the Connection, Disconnect and Reconnect buttons, the connect routine and the
 // reaction to a removed programmer.
+#include "app/Connection.h"
+
 #include <QPushButton>
+#include <cstdlib>
 
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
+#include "app/PumpMessages.h"
+#include "app/SelectTypeDialog.h"
+#include "app/SettingsStore.h"
+#include "link/CheckUsbDialog.h"
+#include "link/Exchange.h"
+#include "link/Frames.h"
+#include "link/Identify.h"
+#include "link/PortCheckDialog.h"
+#include "link/PortDiscovery.h"
 #include "log/ActivityLog.h"
 #include "pager/PagerPage.h"
+
+int portAccepted = 0;
+std::string identifyReply;
+
+HidHooks& ConnectionHidHooks() {
+    static HidHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+const std::string kPortOpenError = "ERROR : <!> Port Open Error.";
+const std::string kUsbDisabledError = "ERROR : <!> Port Open Error. - USB has been disabled.";
+const QString kUsbDisabledMessage = QStringLiteral("USB has been disabled. \nPlease disconnect and reconnect the USB.");
+
+bool IsHidName(const std::string& port) { return port.compare(0, 3, "HID") == 0; }
+
+int HidIndexOf(const std::string& port) {
+    return port.size() > 3 ? static_cast<int>(std::strtol(port.c_str() + 3, nullptr, 10)) : 0;
+}
+
+CheckDlg* PortCheck(const CQUENLARKDlg& window) { return qobject_cast<CheckDlg*>(window.portCheckDialog.data()); }
+
+// The port check dialog's bar; without the dialog (automatic reconnection) the waits still happen.
+void StepProgress(const CQUENLARKDlg& window, int first, int last, int milliseconds) {
+    for (int position = first; position <= last; ++position) {
+        if (CheckDlg* dialog = PortCheck(window)) dialog->SetProgress(position);
+        PumpMessagesFor(milliseconds);
+    }
+}
+
+// The dialog back to ready with an error in its message line; nothing while reconnecting, when
+// the dialog is not open.
+void ReportToPortCheck(const CQUENLARKDlg& window, const std::string& message) {
+    if (window.reconnectInProgress == 1) return;
+    if (CheckDlg* dialog = PortCheck(window)) {
+        dialog->ReturnToReady();
+        dialog->ShowMessage(QString::fromStdString(message));
+    }
+}
+
+void RemoveEvery(std::string& text, const std::string& what) {
+    if (what.empty()) return;
+    for (std::size_t at; (at = text.find(what)) != std::string::npos;) text.erase(at, what.size());
+}
+
+}  // namespace
+
+void CQUENLARKDlg::ConnectToPort(const std::string& port) {
+    identifyDone = 0;
+    linkOpen = 0;
+    if (!(serialChannel.running() && hidMode)) {
+        for (int id : {1008, 1001, 1003, 1000}) Control(id)->setEnabled(false);
+        if (IsHidName(port)) {
+            hidMode = 1;
+            portAccepted = 1;
+        }
+        if (serialChannel.open(port, 9600, 8, 2, 0)) {
+            hidMode = 0;
+            portAccepted = 1;
+        } else if (portAccepted != 1) {
+            OnOpenFailure(port);
+            FinishConnect(port);
+            return;
+        }
+        // The channel's device-gone notice stands for the removal registrations.
+        watchedPort = serialChannel.running() ? serialChannel.devicePath() : std::string();
+
+        StepProgress(*this, 0, 29, 2);
+        linkOpen = 1;
+        ResponseText.clear();
+        identifyFrame = IdentifyFrame();
+        if (IsHidName(port)) {
+            const int index = HidIndexOf(port);
+            hidDevicePath = ConnectionHidHooks().devicePath ? ConnectionHidHooks().devicePath(index) : std::string();
+            hidDeviceIndex = index;
+            HidOpen(index);
+            PumpMessagesFor(200);
+            HidSendBody(std::string(kIdentifyBody));
+            PumpMessagesFor(200);
+        } else {
+            serialChannel.write(identifyFrame);
+        }
+        HidReplyText = ConnectionHidHooks().takeReply ? ConnectionHidHooks().takeReply() : std::string();
+        StepProgress(*this, 30, 79, 5);
+
+        const std::string taken = ResponseText;
+        ResponseText.clear();
+        const Identity identity = EvaluateIdentify(taken, HidReplyText);
+        identifyReply = StripReply(taken);
+        versionCode = identity.versionCode;
+        RemoveEvery(identifyReply, versionCode);
+        if (identity.model.empty())
+            OnUnrecognisedReply(port);
+        else
+            OnIdentified(port, identity.model);
+    }
+    FinishConnect(port);
+}
+
+void CQUENLARKDlg::FinishConnect(const std::string& port) {
+    if ((serialChannel.running() || IsHidName(port)) && reconnectInProgress != 1) {
+        if (portCheckDialog) portCheckDialog->reject();
+    }
+}
+
+void CQUENLARKDlg::OnOpenFailure(const std::string& port) {
+    portAccepted = 0;
+    hidMode = 0;
+    linkOpen = 0;
+    ReportToPortCheck(*this, kPortOpenError);
+    Disconnect();
+    if (reconnectInProgress != 1 && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
+    LogEvent("pfai", kPortOpenError);
+}
+
+void CQUENLARKDlg::OnIdentified(const std::string& port, const std::string& model) {
+    if (model == kMiraldos || model == kQuenlark) {
+        CSELECT_TYPE_DLG select(this);
+        prompts::RunModal(select);
+        connectedModel = select.Selection();
+        if (model == kQuenlark) prompts::Message(this, QString::fromStdString(select.Selection()));
+        if (model == kMiraldos && select.Selection() == kPellwin) pellwinViaSelection = 1;
+    } else {
+        connectedModel = model;
+        if (model == kPellwin) pellwinViaSelection = 0;
+    }
+    RecordConnection(*this);
+    LogEvent("psuc", connectedModel);
+    ResponseText.clear();
+    connectedPort = port;
+    SetStatusLine(port + " connect / mode : " + connectedModel);
+    Control(1008)->setEnabled(false);
+    Control(1009)->setEnabled(false);
+    Control(1010)->setEnabled(true);
+    ShowPageOf(connectedModel);
+    if (PagerPage* page = PageForModel(connectedModel)) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
+    PlaceAndCentre();
+    Control(1000)->setEnabled(true);
+    Control(1001)->show();
+    Control(1001)->setEnabled(true);
+    StartTimer(0, 500);
+    if (serialChannel.running() || IsHidName(port)) {
+        identifyDone = 1;
+        linkOpen = 1;
+        return;
+    }
+    // The link vanished while the reply was awaited.
+    ReportToPortCheck(*this, kUsbDisabledError);
+    LogEvent("pfai", kUsbDisabledError);
+    Disconnect();
+}
+
+void CQUENLARKDlg::OnUnrecognisedReply(const std::string& port) {
+    SetStatusLine("");
+    linkOpen = 0;
+    Control(1003)->setEnabled(true);
+    Control(1003)->show();
+    serialChannel.close();
+    watchedPort.clear();
+    Control(1008)->setEnabled(false);
+    const std::string message = "ERROR : <!> " + port + " - Please confirm 'Port'";
+    if (reconnectInProgress != 1) {
+        if (CheckDlg* dialog = PortCheck(*this)) dialog->ReturnToReady();
+        StepProgress(*this, 80, 100, 10);
+        if (CheckDlg* dialog = PortCheck(*this)) dialog->ShowMessage(QString::fromStdString(message));
+    }
+    LogEvent("pfai", message);
+}
 
 void CQUENLARKDlg::Disconnect() {
     serialChannel.close();
@@ -16,6 +197,7 @@ void CQUENLARKDlg::Disconnect() {
     SetStatusLine("");
     ShowPageOf("");
     if (idlePage) idlePage->ShowLogLine(QString());
+    watchedPort.clear();
 }
 
 void CQUENLARKDlg::OnDisconnectButton() { Disconnect(); }
@@ -29,6 +211,7 @@ void CQUENLARKDlg::OnConnection() {
 void CQUENLARKDlg::OnReconnect() {
     LogEvent("reco", "");
     serialChannel.close();
+    watchedPort.clear();
     ShowPageOf("");
     if (idlePage) idlePage->ShowLogLine(QString());
     Control(1000)->setEnabled(false);
@@ -37,12 +220,60 @@ void CQUENLARKDlg::OnReconnect() {
     RunPortCheckDialog();
 }
 
-// Until the port check dialog exists, Connection stays enabled and nothing opens.
-void CQUENLARKDlg::RunPortCheckDialog() {}
+void CQUENLARKDlg::RunPortCheckDialog() {
+    if (portCheckDialog) delete portCheckDialog.data();
+    auto* dialog = new CheckDlg(*this);
+    portCheckDialog = dialog;
+    prompts::RunModal(*dialog);
+    // Every opening starts a fresh search: the window goes once it has closed.
+    if (portCheckDialog == dialog) delete dialog;
+}
 
-void CQUENLARKDlg::ConnectToPort(const std::string&) {}
+void CQUENLARKDlg::OnSerialDeviceGone() {
+    // A notice of a port that is no longer watched (closed since) concerns nobody.
+    if (!watchedPort.empty()) {
+        watchedPort.clear();
+        Disconnect();
+        identifyReply.clear();
+        PumpMessagesFor(300);
+        if (!serialChannel.running()) {
+            PumpMessagesFor(100);
+            reconnectInProgress = 1;
+            if (logViewer && logViewer->isVisible()) logViewer->reject();
+            if (optionDialog && optionDialog->isVisible()) optionDialog->reject();
+            if (checkUsbDialog) delete checkUsbDialog.data();
+            auto* dialog = new CCHECKUSB_DLG(*this);
+            checkUsbDialog = dialog;
+            prompts::RunModal(*dialog);
+            if (checkUsbDialog == dialog) delete dialog;
+        }
+        if (hidMode) {
+            LogEvent("usbd", "Reconnect success");
+        } else if (!serialChannel.running()) {
+            linkOpen = 0;
+            prompts::Message(this, kUsbDisabledMessage);
+            LogEvent("usbd", "");
+        }
+        reconnectInProgress = 0;
+    }
+    OnHidRemovalNotice(*this);
+}
 
-void CQUENLARKDlg::OnSerialDeviceGone() { qDebug("serial device gone"); }
+void OnHidRemovalNotice(CQUENLARKDlg& window) {
+    if (window.hidMode != 1) return;
+    window.hidMode = 0;
+    const HidHooks& hooks = ConnectionHidHooks();
+    if (hooks.stillPresent && hooks.stillPresent(window.hidDevicePath)) {
+        window.hidMode = 1;
+        return;
+    }
+    prompts::Message(&window, kUsbDisabledMessage);
+    LogEvent("usbd", "");
+    window.Disconnect();
+    window.HidOpen(99);
+}
+
+void CQUENLARKDlg::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
 
 // No HID programmer support yet: every index leaves the HID channel without a device.
 void CQUENLARKDlg::HidOpen(int) {}

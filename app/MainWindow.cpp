@@ -97,6 +97,7 @@ void CQUENLARKDlg::BuildControls() {
     connect(ControlById<QPushButton>(this, 1003), &QPushButton::clicked, this, [this] { OnConnection(); });
     connect(ControlById<QPushButton>(this, 1001), &QPushButton::clicked, this, [this] { OnDisconnectButton(); });
     connect(reconnect, &QPushButton::clicked, this, [this] { OnReconnect(); });
+    connect(ControlById<QPushButton>(this, 1008), &QPushButton::clicked, this, [this] { OnUsbPortsCommand(); });
 
     resize(DialogLayout(this).X(kDialogWidthUnits), DialogLayout(this).Y(330));
 }

@@ -47,6 +47,8 @@ public:
     void OnDisconnectButton();
     void OnReconnect();
     void OnSerialDeviceGone();
+    // Hidden command 1008.
+    void OnUsbPortsCommand();
 
     // HID channel: selects entry `index` of the device table (99: the empty slot).
     void HidOpen(int index);
@@ -96,6 +98,8 @@ public:
     std::string AccessLevel = "master";
     int reconnectInProgress = 0;
     int pellwinViaSelection = 0;
+    // Removal watch of the open port: its device path while connected; empty: none.
+    std::string watchedPort;
 
     // Page commands running now (started by key or mouse); a function key is ignored while any runs.
     int pageCommandsRunning = 0;
@@ -116,6 +120,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Steps of ConnectToPort (app/Connection.cpp).
+    void OnOpenFailure(const std::string& port);
+    void OnIdentified(const std::string& port, const std::string& model);
+    void OnUnrecognisedReply(const std::string& port);
+    void FinishConnect(const std::string& port);
+
     void BuildControls();
     void CreateModelPages();
     void OnStartTimer();
