@@ -1,0 +1,159 @@
+#pragma once
+// Capcode derivation as pure functions. A page fills CapcodeTexts from its controls (selected entry
+// texts, edit texts, the box, its marks), calls the routine or handler for the event, and applies the
+// CapcodeWrites it gets back: Base ID list, Base ID entry, Multiple, capcodes, Pager Number (with the
+// Pager Number change handler held back: the UpdateCapcode2 that the change runs is already in the
+// result), enabling, marks, the LOG line; last, SetPageEnabled(true) when asked for.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pager/PagerSettings.h"
+
+// What the routines read from a page.
+struct CapcodeTexts {
+    std::array<std::string, 7> capcodes;  // C1..C7 as shown
+    bool manualCapcodes = false;          // CAPCODE box checked (for a box click: its new state)
+    std::string baseId;                   // selected Base ID entry text
+    std::string pagerNumber;
+    std::string multiple;    // "+1" or "+8"
+    std::string increase;    // "+1" or "none"
+    std::string systemMode;  // TORVEK: "HME", "VANTO-SERV", "VANTO-MGR", "VANTO-DESK"
+    bool justWritten = false;
+    bool readFilling = false;            // TORVEK: READ is filling the page
+    bool multipleChangeRunning = false;  // TORVEK
+};
+
+CapcodeTexts CapcodeTextsOf(const PagerSettings& settings, bool justWritten = false);
+
+// The Base ID lists; each is an optional leading "000" followed by a run of values.
+enum class BaseIdList {
+    Miraldos,   // "000", "008" .. "199"
+    Full,       // "000" .. "200" (PELLWIN, ZUNOVEX)
+    TorvekHme,  // "001" .. "200"
+    TorvekVanto,  // "000", "008" .. "200" (VANTO-SERV, VANTO-MGR)
+    TorvekDesk,   // "000", "008" .. "199"
+};
+std::vector<std::string> BaseIdEntries(BaseIdList list);
+std::optional<int> BaseIdEntryOf(BaseIdList list, long long value);  // none when the value is not listed
+// The list a page shows: by model, and on the TORVEK page by Mode (none for an unknown Mode).
+std::optional<BaseIdList> BaseIdListOf(std::string_view model, std::string_view mode);
+
+// What a routine writes; an empty optional is "not written".
+struct CapcodeWrites {
+    std::array<std::optional<std::string>, 7> capcodes;
+    std::optional<std::string> pagerNumber;  // already followed by its UpdateCapcode2
+    std::optional<BaseIdList> baseIdList;    // refill the Base ID list with these entries first
+    std::optional<int> baseIdEntry;          // then select this entry
+    std::optional<std::string> multiple;     // select this Multiple entry ("+1" / "+8")
+    std::optional<bool> multipleEnabled;
+    std::optional<bool> manualCapcodes;       // check or uncheck the CAPCODE box
+    std::optional<bool> capcodeBoxEnabled;
+    std::optional<bool> capcodeEditsEnabled;  // Base ID and Pager Number get the opposite
+    std::optional<std::string> message;       // LOG line: the last text the routine showed
+    std::optional<bool> justWritten;
+    std::optional<bool> multipleChangeRunning;
+    bool setPageEnabled = false;  // TORVEK DeriveCapcodes ends with SetPageEnabled(true)
+};
+
+// The texts a page shows once the writes are applied (tests and page checks use it).
+CapcodeTexts ApplyWrites(std::string_view model, CapcodeTexts texts, const CapcodeWrites& writes);
+
+// The routines, by model word ("MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"); TORVEK runs the
+// versions of TorvekModes.h. An unknown model writes nothing.
+CapcodeWrites DeriveCapcodes(std::string_view model, const CapcodeTexts& texts);
+CapcodeWrites UpdateCapcode2(std::string_view model, const CapcodeTexts& texts);
+CapcodeWrites SwitchCapcodeForm(std::string_view model, const CapcodeTexts& texts);
+CapcodeWrites ApplyMode(std::string_view model, const CapcodeTexts& texts);  // not MIRALDOS
+
+// The handlers: what each control change runs, in its order.
+CapcodeWrites OnPagerNumberChanged(std::string_view model, const CapcodeTexts& texts);
+CapcodeWrites OnBaseIdSelected(std::string_view model, const CapcodeTexts& texts);
+CapcodeWrites OnMultipleSelected(std::string_view model, const CapcodeTexts& texts);  // texts.multiple: the new one
+CapcodeWrites OnModeSelected(std::string_view model, const CapcodeTexts& texts);      // TORVEK; texts.systemMode: the new one
+CapcodeWrites OnCapcodeBoxClicked(std::string_view model, const CapcodeTexts& texts);  // texts.manualCapcodes: the new state
+CapcodeWrites OnWriteCounterSelected(std::string_view model, const CapcodeTexts& texts);  // MIRALDOS
+CapcodeWrites OnPageStart(std::string_view model, const CapcodeTexts& texts);
+CapcodeWrites AfterWrite(std::string_view model, const CapcodeTexts& texts);  // the closing derivation of WRITE
+
+// The page's Multiple enabling rule for PELLWIN and ZUNOVEX (MIRALDOS: always; TORVEK: TorvekModes.h).
+bool MultipleAllowed(std::string_view model, const CapcodeTexts& texts);
+
+// ---- Shared by the model routines (CapcodeFormulas.cpp, TorvekModes.cpp) ----
+
+// One row of a derivation table. Each capcode is a pattern: digits as they are, and
+//   {B} Base ID, {pp} "%02d" of P, {ppp} "%03d" of P × 8, {P'} "%04d" of P × 8 with "+8" else of P,
+//   {P8} "%04d" of P × 8, {P1} "%04d" of P, {S000} B + "%04d" of P × 8, or "00" + five digits,
+//   {V200} "%07d" of (the number "90" + pp) × 8.
+enum class MultipleRule { Leave, Enable, Disable };
+struct CapcodeRow {
+    std::array<const char*, 7> patterns;
+    const char* selectMultiple;  // nullptr: leave the selection
+    MultipleRule multipleRule;
+};
+std::string ExpandPattern(std::string_view pattern, std::string_view baseId, long long pager, std::string_view multiple);
+
+// A fixed capcode form: the address that each capcode gets behind its prefix (nullptr: unchanged).
+struct CapcodeForm {
+    std::array<const char*, 7> addresses;
+    bool c5c6PrefixFromC4;  // TORVEK HME: C5 and C6 take C4's first three digits
+};
+
+// Rows and forms the TORVEK VANTO-DESK mode shares with the MIRALDOS page.
+extern const CapcodeRow kMiraldosRowBase000;
+extern const CapcodeRow kMiraldosRowOther;
+extern const CapcodeForm kFormC1347Plus1;  // C1, C3, C4, C7 in the "+1" form
+extern const CapcodeForm kFormC1347Plus8;
+
+// The first pager number whose "+8" address no longer fits four digits (1250 × 8 = 10000).
+inline constexpr long long kFirstFiveDigitPager = 1250;
+
+// The page state while a routine runs: reads see earlier writes, and setting the Pager Number runs
+// the model's UpdateCapcode2 at once, as the page's change handler does.
+class CapcodeWork {
+public:
+    CapcodeWork(std::string_view model, const CapcodeTexts& texts);
+
+    const CapcodeTexts& Now() const { return now_; }
+    const CapcodeWrites& Writes() const { return out_; }
+    std::string_view Model() const { return model_; }
+    BaseIdList List() const { return list_; }
+    bool HasList() const { return hasList_; }
+
+    void SetCapcode(int n, std::string text);  // n = 1..7
+    void SetPagerNumber(long long value);
+    void RebuildBaseIdList(BaseIdList list);
+    void SelectBaseIdEntry(int entry);
+    // The entry of a value; when it is not listed, an emptied list keeps the value it had before
+    // the rebuild (or its first entry), and a standing selection stays.
+    void SelectBaseIdValue(long long value);
+    void SelectMultiple(std::string text);
+    void EnableMultiple(bool enable) { out_.multipleEnabled = enable; }
+    void CheckBox(bool checked);
+    void EnableBox(bool enable) { out_.capcodeBoxEnabled = enable; }
+    void EnableCapcodeEdits(bool enable) { out_.capcodeEditsEnabled = enable; }
+    void ShowMessage(std::string text) { out_.message = std::move(text); }
+    void SetJustWritten(bool value);
+    void SetMultipleChangeRunning(bool value);
+    void RequestSetPageEnabled() { out_.setPageEnabled = true; }
+
+    // mayEnableMultiple false: a row that enables Multiple leaves it as it is (TORVEK readFilling).
+    void ApplyRow(const CapcodeRow& row, std::string_view baseId, long long pager, std::string_view multiple,
+                  bool mayEnableMultiple = true);
+    void ApplyForm(const CapcodeForm& form);
+
+private:
+    std::string model_;
+    CapcodeTexts now_;
+    CapcodeWrites out_;
+    BaseIdList list_ = BaseIdList::Full;
+    bool hasList_ = false;
+    std::string baseIdBeforeRebuild_;
+    int pagerNumberDepth_ = 0;
+};
+
+// The model routines on a running page state (the TORVEK ones are in TorvekModes.h).
+// The Pager Number change handler: the model's UpdateCapcode2.
+void RunPagerNumberChange(CapcodeWork& work);
