@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/PortDiscovery.h"
+
+namespace {
+
+TEST(DevicePortsFile, ReadsNamePortLinesAndSkipsTheRest) {
+    const auto entries = ParseDevicePortsFile(
+        "# registered by the simulator\n"
+        "USBSER900 /tmp/sim-port\n"
+        "\n"
+        "\\Device\\Serial2 ttyS2   # a comment after the entry\n"
+        "lonely-name\n"
+        "  USBSER001\t/dev/pts/7\r\n");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].deviceName, "USBSER900");
+    EXPECT_EQ(entries[0].port, "/tmp/sim-port");
+    EXPECT_EQ(entries[1].deviceName, "Serial2");
+    EXPECT_EQ(entries[1].port, "ttyS2");
+    EXPECT_EQ(entries[2].deviceName, "USBSER001");
+    EXPECT_EQ(entries[2].port, "/dev/pts/7");
+}
+
+TEST(ProbeText, FirstMatchingRowWins) {
+    struct Case {
+        std::string reply, device, probeText;
+    };
+    const std::vector<Case> cases = {
+        {"MIRALDOSV-10", "USBSER000", "Quenlark"},
+        {"TORVEKV-10", "Serial0", "TORVEK"},
+        {"ZUNOVEXV-10", "USBSER000", "ZUNOVEX"},
+        {"PELLWINV-10", "USBSER000", "PELLWIN"},
+        {"TORVEKZUNOVEX", "USBSER000", "TORVEK"},
+        {"", "USBSER900", "Please disconnect and reconnect the USB."},
+        {"", "Serial0", "Unable to know"},
+        {"", "usbser0", "Unable to know"},
+        {"QUENLARKV-10", "USBSER000", "Data Error."},
+        {"TORVE", "USBSER000", "Data Error."},
+        {"xTORVEK", "Serial0", "Data Error."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProbeTextFor(c.reply, c.device), c.probeText) << c.reply << " " << c.device;
+}
+
+TEST(ListingFilter, OnlyThePlatformsSerialNamesAndHidNames) {
+    for (const char* name : {"ttyACM0", "ttyUSB3", "/dev/pts/4", "/tmp/quenlark-link", "HID1"}) EXPECT_TRUE(IsListablePort(name)) << name;
+    for (const char* name : {"COM3", "pts/4", "", "hid1", "TTY0"}) EXPECT_FALSE(IsListablePort(name)) << name;
+}
+
+TEST(PortsToExamine, AtMostTenEntriesAndARepeatInARowOnce) {
+    std::vector<DeviceMapEntry> map;
+    for (const char* port : {"a", "a", "b", "a", "c", "c", "c", "d", "e", "f", "g", "h"}) map.push_back({"USBSER000", port});
+    std::vector<std::string> examined;
+    for (const auto& entry : PortsToExamine(map)) examined.push_back(entry.port);
+    // Ten entries read ("a".."f"), the two repeats in a row of "a" and "c" dropped; "a" again after "b" stays.
+    EXPECT_EQ(examined, (std::vector<std::string>{"a", "b", "a", "c", "d", "e", "f"}));
+}
+
+TEST(StatusAnimation, OneDotPerFiringBackToTheBaseAtTheLimit) {
+    const std::string base = "Status : port searching";  // 23 characters, limit 30
+    struct Case {
+        std::string current;
+        bool restart;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Status : Please press 'Port search'", true, base + "."},
+        {base + ".", false, base + ".."},
+        {base + "......", false, base + "......."},  // 29 -> 30
+        {base + ".......", false, base + "."},       // at the limit: start again
+    };
+    for (const Case& c : cases) EXPECT_EQ(AnimateStatus(c.current, base, 30, c.restart), c.shown) << c.current;
+
+    // A base already past the limit (a long port path) stays one dot long instead of growing.
+    const std::string longBase = "Status :/tmp/quenlark/programmer-link connecting";
+    EXPECT_EQ(AnimateStatus(longBase + ".", longBase, 31, false), longBase + ".");
+}
+
+}  // namespace

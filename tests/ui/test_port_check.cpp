@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include "link/PortDiscovery.h"
+#include "pager/PagerPage.h"
+#include "support/ScriptedProgrammer.h"
+
+namespace {
+
+using namespace std::string_literals;
+using PortCheck = ProgrammerFixture;
+
+QString Message(const CheckDlg& dialog) {
+    return dialog.MessageLine()->count() ? dialog.MessageLine()->item(0)->text() : QString();
+}
+
+TEST_F(PortCheck, OpeningDisablesEverythingAndArmsTheSearch) {
+    CheckDlg& dlg = OpenPortCheck();
+    EXPECT_EQ(dlg.windowTitle(), "::: QUENLARK PORT CHECK :::");
+    EXPECT_FALSE(dlg.ConnectionButton()->isEnabled());
+    EXPECT_FALSE(dlg.PortSearchButton()->isEnabled());
+    EXPECT_FALSE(dlg.PortList()->isEnabled());
+    EXPECT_EQ(dlg.PortList()->columnCount(), 4);
+    EXPECT_EQ(dlg.PortList()->horizontalHeaderItem(2)->text(), "Mode");
+    EXPECT_TRUE(dlg.TimerArmed(0));
+    EXPECT_TRUE(dlg.TimerArmed(3));
+    EXPECT_EQ(SearchState().statusRestart, 1);
+
+    dlg.show();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&dlg, key);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(PortCheck, StatusTimersAddADotAndRestartAtTheirLimit) {
+    CheckDlg& dlg = OpenPortCheck();
+    std::vector<int> lengths;
+    for (int firing = 0; firing < 9; ++firing) {
+        dlg.OnStatusTimer(0);
+        lengths.push_back(int(dlg.StatusLine()->text().size()));
+    }
+    EXPECT_EQ(lengths, (std::vector<int>{24, 25, 26, 27, 28, 29, 30, 24, 25}));
+    EXPECT_FALSE(dlg.TimerArmed(0));  // one-shot: the handler killed it
+
+    SearchState().FoundPorts[0] = "ttyACM0";
+    SearchState().statusRestart = 1;
+    dlg.OnStatusTimer(2);
+    EXPECT_EQ(dlg.StatusLine()->text(), "Status :ttyACM0 connecting.");
+}
+
+TEST_F(PortCheck, NothingFoundAfterTheSearchRanTwice) {
+    CheckDlg& dlg = OpenPortCheck();
+    dlg.RunSearch();
+    EXPECT_EQ(Message(dlg), "ERROR : <!> Failed to connect communicatoin.");
+    EXPECT_EQ(dlg.StatusLine()->text(), "Status : Please press 'Port search'");
+    EXPECT_FALSE(dlg.ConnectionButton()->isEnabled());
+    EXPECT_FALSE(dlg.PortList()->isEnabled());
+    EXPECT_TRUE(dlg.PortSearchButton()->isEnabled());
+    EXPECT_FALSE(dlg.TimerArmed(0));
+    EXPECT_EQ(dlg.Progress()->value(), 100);
+    EXPECT_EQ(LogLines("[PS]"), QStringList{"[PS]-[09:30:00]-[port search]--ERROR : <!> Failed to connect communicatoin."});
+}
+
+TEST_F(PortCheck, EveryPortIsListedWithWhatItAnswered) {
+    struct Case {
+        std::string device, reply, mode;
+        int frames;  // a reply without a known model word gets a second identify
+    };
+    const std::vector<Case> cases = {
+        {"USBSER000", "\x01TORVEKV-10\x03\x04"s, "TORVEK", 1},
+        {"USBSER001", "\x01MIRALDOSV-10\x03\x04"s, "Quenlark", 1},
+        {"USBSER002", "\x01ZUNOVEXV-10\x03\x04"s, "ZUNOVEX", 1},
+        {"USBSER003", "PELLWINV-10"s, "PELLWIN", 1},
+        {"USBSER004", "\x01QUENLARKV-10\x03\x04"s, "Data Error.", 2},
+        {"Serial0", "", "Unable to know", 2},
+        {"USBSER005", "", "Please disconnect and reconnect the USB.", 2},
+    };
+    std::vector<std::pair<std::string, std::string>> ports;
+    QStringList expectedRows, expectedLog;
+    for (const Case& c : cases) {
+        ports.push_back({c.device, programmers.Add(c.reply)});
+        expectedRows << QString::number(expectedRows.size() + 1) + "|" + QString::fromStdString(c.mode + "|" + ports.back().second);
+        expectedLog << QString::fromStdString("[PS]-[09:30:00]-[port search]--" + c.mode);
+    }
+    WritePorts(ports);
+    CheckDlg& dlg = OpenPortCheck();
+    dlg.RunSearch();
+
+    EXPECT_EQ(Rows(), expectedRows);
+    EXPECT_EQ(LogLines("[PS]"), expectedLog);
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(programmers.FramesReceived(ports[i].second), cases[i].frames) << cases[i].mode;
+    // The silent USB device ended the connection state through Disconnect.
+    EXPECT_EQ(LogLines("[DB]").size(), 2);  // the start-up one and this one
+    EXPECT_FALSE(window->serialChannel.running());
+    // Ready: all enabled, "Ready to connect" next.
+    EXPECT_TRUE(dlg.ConnectionButton()->isEnabled());
+    EXPECT_TRUE(dlg.PortList()->isEnabled());
+    EXPECT_TRUE(dlg.TimerArmed(1));
+    EXPECT_FALSE(dlg.TimerArmed(0));
+    EXPECT_EQ(SearchState().searchProgress, 30 + 3 * int(cases.size()));
+    EXPECT_EQ(dlg.Progress()->value(), 100);
+}
+
+TEST_F(PortCheck, APortListedTwiceInARowIsExaminedOnce) {
+    const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+    const std::string second = programmers.Add("\x01PELLWINV-10\x03\x04"s);
+    WritePorts({{"USBSER000", first}, {"USBSER000", first}, {"USBSER001", second}, {"USBSER000", first}});
+    CheckDlg& dlg = OpenPortCheck();
+    dlg.RunSearch();
+    EXPECT_EQ(Rows(), (QStringList{"1|TORVEK|" + QString::fromStdString(first), "2|PELLWIN|" + QString::fromStdString(second),
+                                   "3|TORVEK|" + QString::fromStdString(first)}));
+    EXPECT_EQ(programmers.FramesReceived(first), 2);
+}
+
+TEST_F(PortCheck, UnlistableNamesAreExaminedAndLoggedButNotListed) {
+    WritePorts({{"Serial0", "COM7"}, {"Serial1", "COM8"}});
+    CheckDlg& dlg = OpenPortCheck();
+    dlg.RunSearch();
+    EXPECT_EQ(dlg.PortList()->rowCount(), 0);
+    EXPECT_EQ(LogLines("[PS]"), (QStringList{"[PS]-[09:30:00]-[port search]--Unable to know",
+                                             "[PS]-[09:30:00]-[port search]--Unable to know"}));
+    // A port was examined, so this is the ready state, with nothing to tick.
+    EXPECT_TRUE(dlg.ConnectionButton()->isEnabled());
+    EXPECT_TRUE(Message(dlg).isEmpty());
+}
+
+TEST_F(PortCheck, PortSearchButtonStartsAFreshSearch) {
+    WritePorts({{"Serial0", "COM7"}});
+    CheckDlg& dlg = OpenPortCheck();
+    dlg.RunSearch();
+    dlg.ShowMessage("ERROR : <!> Please select COMPORT");
+    dlg.PortSearchButton()->click();
+    EXPECT_EQ(LogLines("[PR]"), QStringList{"[PR]-[09:30:00]-[port search button press]"});
+    EXPECT_FALSE(dlg.ConnectionButton()->isEnabled());
+    EXPECT_FALSE(dlg.PortList()->isEnabled());
+    EXPECT_EQ(dlg.MessageLine()->count(), 0);
+    EXPECT_TRUE(dlg.TimerArmed(0));
+    EXPECT_TRUE(dlg.TimerArmed(3));
+    EXPECT_FALSE(dlg.TimerArmed(1));
+}
+
+class PortCheckConnection : public ProgrammerFixture {
+protected:
+    void SetUp() override {
+        ProgrammerFixture::SetUp();
+        torvek = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+        zunovex = programmers.Add("\x01ZUNOVEXV-10\x03\x04"s);
+        WritePorts({{"USBSER000", torvek}, {"USBSER001", zunovex}});
+        OpenPortCheck().RunSearch();
+        ASSERT_EQ(dialog->PortList()->rowCount(), 2);
+    }
+    std::string torvek, zunovex;
+};
+
+TEST_F(PortCheckConnection, NothingTickedAsksForAPort) {
+    const long long before = waits.elapsedMs;
+    dialog->ConnectionButton()->click();
+    EXPECT_EQ(Message(*dialog), "ERROR : <!> Please select COMPORT");
+    EXPECT_EQ(LogLines("[CF]"), QStringList{"[CF]-[09:30:00]-[connection fail]ERROR : <!> Please select COMPORT"});
+    EXPECT_EQ(waits.elapsedMs - before, 110);
+    EXPECT_EQ(dialog->Progress()->value(), 100);
+    EXPECT_EQ(SearchState().selectedRow, -1);
+    EXPECT_FALSE(window->serialChannel.running());
+}
+
+TEST_F(PortCheckConnection, TwoTickedClearsEveryTick) {
+    dialog->SetRowTicked(0, true);
+    dialog->SetRowTicked(1, true);
+    dialog->ConnectionButton()->click();
+    EXPECT_EQ(Message(*dialog), "ERROR : <!> Please select only one CheckBox");
+    EXPECT_EQ(LogLines("[CF]"), QStringList{"[CF]-[09:30:00]-[connection fail]ERROR : <!> Please select only one CheckBox"});
+    EXPECT_FALSE(dialog->RowTicked(0));
+    EXPECT_FALSE(dialog->RowTicked(1));
+    EXPECT_TRUE(LogLines("[CT]").isEmpty());
+    EXPECT_FALSE(window->serialChannel.running());
+}
+
+TEST_F(PortCheckConnection, OneTickedConnectsToItsPort) {
+    dialog->SetRowTicked(1, true);
+    dialog->show();
+    dialog->ConnectionButton()->click();
+    EXPECT_EQ(SearchState().selectedRow, 1);
+    EXPECT_EQ(SearchState().FoundPorts[0], zunovex);
+    EXPECT_EQ(LogLines("[CT]"), QStringList{"[CT]-[09:30:00]-[connection try]--ZUNOVEX"});
+    EXPECT_EQ(window->connectedModel, "ZUNOVEX");
+    EXPECT_EQ(window->StatusLine(), zunovex + " connect / mode : ZUNOVEX");
+    EXPECT_EQ(window->ShownPage(), window->PageForModel("ZUNOVEX"));
+    // Success closes the dialog as Cancel.
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), int(QDialog::Rejected));
+    EXPECT_TRUE(dialog->TimerArmed(2));
+}
+
+}  // namespace
