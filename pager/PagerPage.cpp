@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -37,10 +39,40 @@ void SetEnabled(QWidget* control, bool enable) {
 
 }  // namespace
 
+namespace {
+
+bool IsDigit(QChar character) { return character >= QLatin1Char('0') && character <= QLatin1Char('9'); }
+
+// Text that would put something other than a digit into the edit (control characters do not count).
+bool AddsNonDigit(const QString& text) {
+    for (const QChar character : text)
+        if (character.isPrint() && !IsDigit(character)) return true;
+    return false;
+}
+
+}  // namespace
+
 QValidator::State DigitsOnlyValidator::validate(QString& input, int&) const {
     for (const QChar character : input)
-        if (character < QLatin1Char('0') || character > QLatin1Char('9')) return Invalid;
+        if (!IsDigit(character)) return Invalid;
     return Acceptable;
+}
+
+void DigitsOnlyValidator::Attach(QLineEdit* edit) {
+    edit->setValidator(this);
+    edit->installEventFilter(this);
+}
+
+bool DigitsOnlyValidator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            if (AddsNonDigit(QGuiApplication::clipboard()->text())) return true;
+        } else if (AddsNonDigit(key->text())) {
+            return true;
+        }
+    }
+    return QValidator::eventFilter(watched, event);
 }
 
 PagerPage::PagerPage(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent)
@@ -62,7 +94,7 @@ void PagerPage::BuildControls() {
         const int x = 12 + column * 64, y = 10 + row * 13;
         layout.Static(0, QString::number(index + 1), x, y + 2, 6, 9);
         QLineEdit* edit = layout.Edit(kCapcodeIds[index], QString(), x + 8, y, 44, 12);
-        edit->setValidator(digitsOnly);
+        digitsOnly->Attach(edit);
         ui.capcodes[size_t(index)] = edit;
     }
     // The CAPCODE box sits in the blanks of its group's caption.
@@ -88,7 +120,7 @@ void PagerPage::BuildControls() {
     layout.Static(0, QStringLiteral("Increase"), 138, 60, 56, 8);
     ui.baseId = layout.DropList(1010, 10, 69, 58, 12);
     ui.pagerNumber = layout.Edit(1029, QString(), 74, 69, 58, 12);
-    ui.pagerNumber->setValidator(digitsOnly);
+    digitsOnly->Attach(ui.pagerNumber);
     ui.increase = layout.DropList(1012, 138, 69, 56, 12);
     ui.writeCounter = layout.DropList(1011, 10, 69, 58, 12);
     ui.writeCounter->hide();
@@ -99,9 +131,9 @@ void PagerPage::BuildControls() {
     layout.Static(0, QStringLiteral("Serial Number"), 138, 93, 56, 8);
     ui.baudRate = layout.DropList(1007, 10, 102, 58, 12);
     ui.frequency = layout.Edit(1008, QString(), 74, 102, 58, 12);
-    ui.frequency->setValidator(digitsOnly);
+    digitsOnly->Attach(ui.frequency);
     ui.serialNumber = layout.Edit(1009, QString(), 138, 102, 56, 12);
-    ui.serialNumber->setValidator(digitsOnly);
+    digitsOnly->Attach(ui.serialNumber);
 
     layout.Group(QStringLiteral("Option"), 4, 117, 196, 56);
     layout.Static(0, QStringLiteral("Mode"), 10, 126, 58, 8);

@@ -22,10 +22,16 @@ class QPushButton;
 
 // Accepts only the characters 0-9, typed or pasted: a paste holding anything else is refused whole.
 // Texts set from code are not filtered (READ and LOAD put what they find; the checks judge it).
+// A line edit stops consulting its validator once code has put such a text in it, so typed and
+// pasted keys are also filtered here: attach with Attach(), not setValidator().
 class DigitsOnlyValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& position) const override;
+    void Attach(QLineEdit* edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // One pager page: the skeleton every model page shares. Controls carry their template ids as

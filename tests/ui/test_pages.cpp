@@ -347,6 +347,23 @@ TEST_F(Pages, PasteIntoDigitEditsTakesDigitsOnly) {
     }
 }
 
+TEST_F(Pages, TextSetFromCodeStaysButTypingStillTakesDigitsOnly) {
+    // READ and LOAD put what they find; the checks before WRITE and SAVE judge it.
+    auto page = Start("TORVEK");
+    auto* frequency = Get<QLineEdit>(*page, 1008);
+    frequency->setText("45.5");
+    EXPECT_EQ(frequency->text(), "45.5");
+    frequency->end(false);
+    QTest::keyClicks(frequency, "a1 ");
+    EXPECT_EQ(frequency->text(), "45.51");
+    QApplication::clipboard()->setText("7x");
+    QTest::keyClick(frequency, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(frequency->text(), "45.51");
+    QApplication::clipboard()->setText("7");
+    QTest::keyClick(frequency, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(frequency->text(), "45.517");
+}
+
 // --- TORVEK modes --------------------------------------------------------------------------
 
 TEST_F(Pages, TorvekRebuildsTheBaseIdListByMode) {
