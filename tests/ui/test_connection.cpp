@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <unistd.h>
+
+#include "app/Connection.h"
+#include "app/DialogLayout.h"
+#include "app/SelectTypeDialog.h"
+#include "app/SettingsStore.h"
+#include "link/CheckUsbDialog.h"
+#include "link/PortDiscovery.h"
+#include "pager/PagerPage.h"
+#include "support/ScriptedProgrammer.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+QString Message(const CheckDlg& dialog) {
+    return dialog.MessageLine()->count() ? dialog.MessageLine()->item(0)->text() : QString();
+}
+
+class Connection : public ProgrammerFixture {
+protected:
+    void SetUp() override {
+        ProgrammerFixture::SetUp();
+        responder.onModal = [this](QDialog& modal) {
+            if (modal.objectName() == "140") {
+                if (!selectAnswer.empty()) ControlById<QRadioButton>(&modal, selectAnswer == "PELLWIN" ? 1048 : 1047)->click();
+                ControlById<QPushButton>(&modal, 1000)->click();
+                return modal.result();
+            }
+            if (modal.objectName() == "139") {
+                inCheckUsb.reconnectInProgress = window->reconnectInProgress;
+                inCheckUsb.idleShown = window->ShownPage() == window->IdlePage();
+                if (beforeCheckUsb) beforeCheckUsb();
+                static_cast<CCHECKUSB_DLG&>(modal).OnCheckTimer();
+                return modal.result();
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+
+    std::string selectAnswer;  // the radio button the user clicks; empty: none
+    std::function<void()> beforeCheckUsb;
+    struct {
+        int reconnectInProgress = -1;
+        bool idleShown = false;
+    } inCheckUsb;
+};
+
+TEST(SelectTypeDialog, StartsWithMiraldosAndKeepsTheSelectionWhenClosed) {
+    QWidget parent;
+    {
+        CSELECT_TYPE_DLG select(&parent);
+        EXPECT_TRUE(ControlById<QRadioButton>(&select, 1047)->isChecked());
+        ControlById<QRadioButton>(&select, 1048)->click();
+        select.reject();
+        EXPECT_EQ(select.Selection(), "PELLWIN");
+    }
+    CSELECT_TYPE_DLG again(&parent);
+    EXPECT_EQ(again.Selection(), "MIRALDOS");
+    EXPECT_TRUE(ControlById<QRadioButton>(&again, 1047)->isChecked());
+}
+
+TEST_F(Connection, IdentityTableDecidesThePage) {
+    struct Row {
+        std::string reply;
+        std::string selectAnswer;  // the select-type dialog runs for these rows
+        std::string model, version;
+        int pellwinBefore, pellwinAfter;
+        QStringList messages;
+    };
+    const std::vector<Row> rows = {
+        {"\x01MIRALDOSV-10\x03\x04"s, "PELLWIN", "PELLWIN", "V-10", 0, 1, {}},
+        {"\x01MIRALDOSE-01\x03\x04"s, "", "MIRALDOS", "E-01", 0, 0, {}},
+        {"\x01TORVEKV-00\x03\x04"s, "", "TORVEK", "V-00", 1, 1, {}},
+        {"\x01PELLWINV-10\x03\x04"s, "", "PELLWIN", "V-10", 1, 0, {}},
+        {"\x01ZUNOVEXV-10\x03\x04"s, "", "ZUNOVEX", "V-10", 1, 1, {}},
+        {"\x01QUENLARKV-10\x03\x04"s, "PELLWIN", "PELLWIN", "V-10", 0, 0, {"PELLWIN"}},
+    };
+    int connections = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reply.substr(1, row.reply.size() - 3));
+        const std::string port = programmers.Add(row.reply);
+        OpenPortCheck();
+        dialog->show();
+        responder.messages.clear();
+        responder.modalDialogs.clear();
+        selectAnswer = row.selectAnswer;
+        window->pellwinViaSelection = row.pellwinBefore;
+
+        window->ConnectToPort(port);
+
+        const bool selects = row.reply.find("MIRALDOS") != std::string::npos || row.reply.find("QUENLARK") != std::string::npos;
+        EXPECT_EQ(responder.modalDialogs, selects ? QStringList{"140"} : QStringList{});
+        EXPECT_EQ(responder.messages, row.messages);
+        EXPECT_EQ(window->connectedModel, row.model);
+        EXPECT_EQ(window->versionCode, row.version);
+        EXPECT_EQ(window->pellwinViaSelection, row.pellwinAfter);
+        EXPECT_EQ(window->ShownPage(), window->PageForModel(row.model));
+        EXPECT_EQ(window->ShownPage()->LogLine(), "Successfully  Connected");
+        EXPECT_EQ(window->StatusLine(), port + " connect / mode : " + row.model);
+        EXPECT_EQ(window->connectedPort, port);
+        EXPECT_EQ(window->identifyDone, 1);
+        EXPECT_EQ(window->linkOpen, 1);
+        EXPECT_FALSE(window->Control(1003)->isEnabled());
+        EXPECT_TRUE(window->Control(1001)->isEnabled());
+        EXPECT_TRUE(window->Control(1000)->isEnabled());
+        EXPECT_EQ(LogLines("[CS]").back(), QString::fromStdString("[CS]-[09:30:00]-[connection success]--" + row.model));
+        EXPECT_EQ(CurrentSettings().connectCount, ++connections);
+        EXPECT_FALSE(dialog->isVisible());  // closed as Cancel
+    }
+}
+
+TEST_F(Connection, UnrecognisedReplyReturnsTheDialogToReady) {
+    // Without a version code the last four letters of the word are taken for it: "TO" remains.
+    const std::string port = programmers.Add("\x01TORVEK\x03\x04"s);
+    OpenPortCheck();
+    dialog->show();
+    window->ConnectToPort(port);
+    const std::string error = "ERROR : <!> " + port + " - Please confirm 'Port'";
+    EXPECT_EQ(identifyReply, "TO");
+    EXPECT_EQ(Message(*dialog), QString::fromStdString(error));
+    EXPECT_EQ(LogLines("[CF]"), QStringList{QString::fromStdString("[CF]-[09:30:00]-[connection fail]" + error)});
+    EXPECT_EQ(window->StatusLine(), "");
+    EXPECT_EQ(window->linkOpen, 0);
+    EXPECT_EQ(window->identifyDone, 0);
+    EXPECT_FALSE(window->serialChannel.running());
+    EXPECT_TRUE(window->Control(1003)->isEnabled());
+    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ConnectionButton()->isEnabled());
+    EXPECT_TRUE(dialog->TimerArmed(1));
+    EXPECT_EQ(dialog->Progress()->value(), 100);
+}
+
+TEST_F(Connection, OpenFailureUnlessAPortWasAcceptedBefore) {
+    const std::string missing = folder.Path() + "/no-such-port";
+    OpenPortCheck();
+    dialog->show();
+    const long long before = waits.elapsedMs;
+    window->ConnectToPort(missing);
+    EXPECT_EQ(waits.elapsedMs, before);  // no identify exchange
+    EXPECT_EQ(Message(*dialog), "ERROR : <!> Port Open Error.");
+    EXPECT_EQ(window->IdlePage()->LogLine(), QString::fromStdString(missing + " The port is being used."));
+    const QStringList log = LogLines("[");
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2], "[DB]-[09:30:00]-[disconnect button press]");
+    EXPECT_EQ(log.back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error.");
+    EXPECT_EQ(portAccepted, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ConnectionButton()->isEnabled());
+
+    // Once a serial open has succeeded the flag stays set, and a port that cannot be opened goes
+    // on to the identify exchange, which finds nothing.
+    window->ConnectToPort(programmers.Add("\x01TORVEKV-10\x03\x04"s));
+    ASSERT_EQ(portAccepted, 1);
+    OpenPortCheck();
+    window->ConnectToPort(missing);
+    EXPECT_EQ(portAccepted, 1);
+    EXPECT_EQ(Message(*dialog), QString::fromStdString("ERROR : <!> " + missing + " - Please confirm 'Port'"));
+}
+
+TEST_F(Connection, LinkLostDuringTheIdentifyIsNotASuccess) {
+    const std::string port = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+    OpenPortCheck();
+    dialog->show();
+    // The reply arrives, then the programmer is pulled out before the wait ends.
+    bool unplugged = false;
+    waits.onWait = [this, port, &unplugged](int) {
+        programmers.Deliver(window->ResponseText);
+        if (unplugged || window->ResponseText.empty()) return;
+        unplugged = true;
+        programmers.Unplug(port);
+        // The removal notice is dispatched inside this wait, as it would be inside a real one.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->serialChannel.watching(); }, 5000));
+    };
+    window->ConnectToPort(port);
+    EXPECT_EQ(Message(*dialog), "ERROR : <!> Port Open Error. - USB has been disabled.");
+    EXPECT_EQ(LogLines("[CF]").back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error. - USB has been disabled.");
+    EXPECT_EQ(window->identifyDone, 0);
+    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
+    struct Case {
+        const char* name;
+        bool comesBack;
+        unsigned char exchangeBusy;
+        bool reconnects;
+    };
+    const std::vector<Case> cases = {
+        {"back on the same port", true, 0, true},
+        {"gone for good", false, 0, false},
+        {"back, but a page exchange was running", true, 1, false},
+    };
+    const std::string link = folder.Path() + "/programmer";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
+        window->ConnectToPort(link);
+        ASSERT_EQ(window->connectedModel, "TORVEK");
+        responder.messages.clear();
+        responder.modalDialogs.clear();
+        window->exchangeBusy = c.exchangeBusy;
+        beforeCheckUsb = [&] {
+            if (!c.comesBack) return;
+            const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+            unlink(link.c_str());
+            ASSERT_EQ(symlink(second.c_str(), link.c_str()), 0);
+        };
+        const int successes = int(LogLines("[CS]").size());
+
+        programmers.Unplug(first);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains("139"); }, 5000));
+
+        EXPECT_EQ(inCheckUsb.reconnectInProgress, 1);
+        EXPECT_TRUE(inCheckUsb.idleShown);
+        EXPECT_EQ(window->reconnectInProgress, 0);
+        EXPECT_EQ(int(LogLines("[CS]").size()), successes + (c.reconnects ? 1 : 0));
+        if (c.reconnects) {
+            EXPECT_TRUE(responder.messages.isEmpty());
+            EXPECT_EQ(window->ShownPage(), window->PageForModel("TORVEK"));
+            EXPECT_EQ(window->StatusLine(), link + " connect / mode : TORVEK");
+            EXPECT_TRUE(window->serialChannel.running());
+        } else {
+            EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
+            EXPECT_EQ(LogLines("[UD]").back(), "[UD]-[09:30:00]-[usb disabled]");
+            EXPECT_EQ(window->linkOpen, 0);
+            EXPECT_EQ(window->ShownPage(), window->IdlePage());
+            EXPECT_EQ(window->StatusLine(), "");
+        }
+        window->serialChannel.close();
+        window->exchangeBusy = 0;
+    }
+}
+
+TEST_F(Connection, UsbSerialPortsCommandKeepsTheUsbEntries) {
+    WritePorts({{"USBSER000", "ttyACM0"}, {"USBSER001", "ttyACM0"}, {"Serial0", "ttyS0"}, {"USBSER002", "ttyACM1"}});
+    UsbSerialPorts()[5] = "stale";
+    static_cast<QPushButton*>(window->Control(1008))->click();
+    EXPECT_EQ(UsbSerialPorts()[0], "ttyACM0");
+    EXPECT_EQ(UsbSerialPorts()[1], "ttyACM1");
+    EXPECT_EQ(UsbSerialPorts()[2], "");
+    EXPECT_EQ(UsbSerialPorts()[5], "");
+}
+
+}  // namespace
