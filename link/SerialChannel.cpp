@@ -47,25 +47,43 @@ long long NowMs() {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void Post(QObject* target, QEvent* event) {
-    if (target)
-        QCoreApplication::postEvent(target, event);
-    else
-        delete event;
-}
-
 }  // namespace
+
+// Lives on the user-interface thread and hands each posted notification on to the target. The
+// acquire here pairs with the watch thread's release after it built the event: the hand-over
+// inside Qt's queue is invisible to ThreadSanitizer, this pair is not.
+class SerialChannel::Relay : public QObject {
+public:
+    Relay(QObject* target, const std::atomic<unsigned>& published) : target_(target), published_(published) {}
+    bool event(QEvent* e) override {
+        // Before the event is touched at all. Only the watch thread posts here.
+        (void)published_.load(std::memory_order_acquire);
+        if (e->type() != kReceiveNotification && e->type() != kDeviceGoneNotification &&
+            e->type() != kChannelMessageNotification)
+            return QObject::event(e);
+        QCoreApplication::sendEvent(target_, e);
+        return true;
+    }
+
+private:
+    QObject* target_;
+    const std::atomic<unsigned>& published_;
+};
 
 struct SerialChannel::Port {
     int fd = -1;
     int wakeFd = -1;
     int writeMsPerByte = 0;
     bool owned = false;  // locked and configured by us: only then is the tty ours to reset
-    QObject* target = nullptr;
+    QObject* relay = nullptr;
+    std::atomic<unsigned>* published = nullptr;
     BeforeReadHook beforeRead;
     std::string devicePath;
     std::atomic<bool> watching{false};
     std::thread watchThread;
+
+    // Watch thread: hands a notification to the user-interface thread.
+    void Post(QEvent* event);
 
     ~Port() {
         if (watchThread.joinable()) {
@@ -88,7 +106,21 @@ SerialChannel::SerialChannel() = default;
 
 SerialChannel::~SerialChannel() { close(); }
 
-void SerialChannel::SetNotifyTarget(QObject* target) { notifyTarget_ = target; }
+void SerialChannel::RelayDeleter::operator()(Relay* relay) const { delete relay; }
+
+void SerialChannel::SetNotifyTarget(QObject* target) {
+    close();  // no watch thread may post to the relay being replaced
+    relay_.reset(target ? new Relay(target, published_) : nullptr);
+}
+
+void SerialChannel::Port::Post(QEvent* event) {
+    if (!relay) {
+        delete event;
+        return;
+    }
+    published->fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(relay, event);
+}
 
 void SerialChannel::SetBeforeReadHook(BeforeReadHook hook) { beforeRead_ = std::move(hook); }
 
@@ -106,7 +138,8 @@ bool SerialChannel::open(const std::string& portName, int baud, int byteSize, in
 
     auto port = std::make_unique<Port>();
     port->devicePath = devicePath_;
-    port->target = notifyTarget_;
+    port->relay = relay_.get();
+    port->published = &published_;
     port->beforeRead = beforeRead_;
     port->writeMsPerByte = 19200 / baud;
 
@@ -197,7 +230,7 @@ void SerialChannel::WatchComm(Port& port) {
         const int r = poll(fds, 2, -1);
         if (r < 0) {
             if (errno == EINTR) continue;
-            Post(port.target, new ChannelMessageEvent(kWatchThreadErrorMessage + port.devicePath));
+            port.Post(new ChannelMessageEvent(kWatchThreadErrorMessage + port.devicePath));
             break;
         }
         if (fds[1].revents) break;  // close
@@ -210,7 +243,7 @@ void SerialChannel::WatchComm(Port& port) {
             const ssize_t n = ::read(port.fd, buffer, sizeof buffer);
             if (n > 0) {
                 if (!queue_.PushAll(buffer, static_cast<std::size_t>(n)))
-                    Post(port.target, new ChannelMessageEvent(kBuffFullMessage));
+                    port.Post(new ChannelMessageEvent(kBuffFullMessage));
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -219,11 +252,11 @@ void SerialChannel::WatchComm(Port& port) {
             if (n < 0 && errno != EAGAIN) gone = true;
             break;
         }
-        if (events & POLLIN) Post(port.target, new QEvent(kReceiveNotification));
+        if (events & POLLIN) port.Post(new QEvent(kReceiveNotification));
         // A hang-up is the device leaving; a read of 0 bytes alone is only an idle port.
         if (events & (POLLHUP | POLLERR | POLLNVAL)) gone = true;
         if (gone) {
-            Post(port.target, new QEvent(kDeviceGoneNotification));
+            port.Post(new QEvent(kDeviceGoneNotification));
             break;
         }
     }

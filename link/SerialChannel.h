@@ -36,7 +36,7 @@ public:
     SerialChannel(const SerialChannel&) = delete;
     SerialChannel& operator=(const SerialChannel&) = delete;
 
-    // Where the notifications go; set before open.
+    // Where the notifications go; set on the user-interface thread before open.
     void SetNotifyTarget(QObject* target);
 
     // Callers pass (name, 9600, 8, 2, 0): stop bits and parity in the Windows coding
@@ -60,11 +60,16 @@ public:
 
 private:
     struct Port;
+    class Relay;
+    struct RelayDeleter {
+        void operator()(Relay* relay) const;
+    };
     void WatchComm(Port& port);
 
     ReceiveQueue queue_;
-    QObject* notifyTarget_ = nullptr;
+    std::atomic<unsigned> published_{0};
+    std::unique_ptr<Relay, RelayDeleter> relay_;
     BeforeReadHook beforeRead_;
     std::string devicePath_;
-    std::unique_ptr<Port> port_;
+    std::unique_ptr<Port> port_;  // after relay_: destroyed (thread joined) before it
 };
