@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Fuzzes the READ reply parser, the settings text file reader and the identify evaluation with
+# libFuzzer under AddressSanitizer + UndefinedBehaviorSanitizer, each for a bounded time, on a copy
+# of its seed corpus. Run by hand: bash scripts/fuzz.sh [seconds per target, default 60].
+# Exits non-zero on any crash, sanitizer report or broken invariant.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+seconds=${1:-60}
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [seconds per target]" >&2; exit 2; }
+
+command -v clang++ >/dev/null || bash scripts/deps.sh
+
+out=$top/build-fuzz
+mkdir -p "$out"
+cxx=(clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
+     -fno-sanitize-recover=undefined -Wall -Wextra -I "$top")
+
+# target, -max_len, the pure sources it needs
+targets=(
+  "fuzz_read_reply 512 pager/ReadReply.cpp pager/ModelTraits.cpp pager/WireCodes.cpp pager/WriteFrames.cpp pager/NumberText.cpp pager/CapcodeFormulas.cpp pager/TorvekModes.cpp link/Frames.cpp"
+  "fuzz_settings_file 2048 pager/SettingsTextFile.cpp pager/ModelTraits.cpp pager/WireCodes.cpp pager/WriteFrames.cpp pager/NumberText.cpp pager/CapcodeFormulas.cpp pager/TorvekModes.cpp"
+  "fuzz_identify 128 link/Identify.cpp link/Frames.cpp"
+)
+
+for entry in "${targets[@]}"; do
+  read -r name _ sources <<<"$entry"
+  echo "== building $name"
+  # shellcheck disable=SC2086
+  "${cxx[@]}" -o "$out/$name" "fuzz/$name.cpp" $sources
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+failed=0
+for entry in "${targets[@]}"; do
+  read -r name max_len _ <<<"$entry"
+  corpus=$work/$name
+  mkdir -p "$corpus" "$work/$name-artifacts"
+  cp fuzz/corpus/"$name"/* "$corpus"/
+  echo "== running $name for ${seconds}s"
+  if ! "$out/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix="$work/$name-artifacts/" "$corpus" >"$work/$name.log" 2>&1; then
+    failed=1
+    tail -n 60 "$work/$name.log"
+    mkdir -p "$out/artifacts"
+    cp "$work/$name-artifacts"/* "$out/artifacts/" 2>/dev/null || true
+    echo "!! $name failed; reproducer kept in $out/artifacts/ (run: $out/$name <file>)"
+  else
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$work/$name.log" | sed "s/^/   /"
+  fi
+done
+exit $failed
