@@ -8,20 +8,20 @@ bash scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-build() { # dir, extra cmake args...
-  local dir=$1; shift
+build() { # dir, target, extra cmake args...
+  local dir=$1 target=$2; shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" --target "$target"
 }
 
-build build
+build build all
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build build-asan -DQUENLARK_SANITIZE="address;undefined" -DQUENLARK_BENCH=OFF
+build build-asan all -DQUENLARK_SANITIZE="address;undefined" -DQUENLARK_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$top/tests/tsan.supp"
-build build-tsan -DQUENLARK_SANITIZE=thread -DQUENLARK_BENCH=OFF
+build build-tsan link_tests -DQUENLARK_SANITIZE=thread -DQUENLARK_BENCH=OFF
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L link
