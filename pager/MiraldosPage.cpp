@@ -1,6 +1,4 @@
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 
 #include "pager/Pages.h"
 
@@ -16,9 +14,3 @@ void CTAB1::BaseIdSelected() {
 void CTAB1::WriteCounterSelected() { DeriveCapcodes(); }
 
 void CTAB1::AlertSelected() { alertSelection = ui.alert->currentIndex(); }
-
-void CTAB1::CapcodeBoxChanged() {
-    ApplyCapcodeBoxRule();
-    // Base ID "000" keeps Multiple at "+8" while the capcodes are derived.
-    ui.multiple->setEnabled(CapcodeBoxChecked() || Selected(ui.baseId) != QLatin1String("000"));
-}

@@ -1,17 +1,14 @@
 #include "pager/PageTables.h"
 
+#include "pager/TorvekModes.h"
+
 #include <cstdio>
 
 namespace {
 
-std::string ThreeDigits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", value);
-    return text;
-}
-
 constexpr std::string_view kNoMode[] = {"none"};
-constexpr std::string_view kTorvekModes[] = {kModeHme, kModeVantoServ, kModeVantoMgr, kModeVantoDesk};
+constexpr std::string_view kTorvekModes[] = {kTorvekModeNames[0], kTorvekModeNames[1], kTorvekModeNames[2],
+                                             kTorvekModeNames[3]};
 
 constexpr std::string_view kMiraldosAlerts[] = {
     "Vibe Only",    "Flash Only",  "Beep Only",           "Vibe / Flash",         "Vibe / Beep",
@@ -38,46 +35,12 @@ constexpr std::string_view kNoVoice[] = {"none"};
 
 // The MIRALDOS template's Base ID list, "000" then "008" .. "199".
 const std::vector<std::string_view>& MiraldosBaseIdTemplate() {
-    static const std::vector<std::string> texts = BaseIdEntries(BaseIdRule::ZeroThen8To199);
+    static const std::vector<std::string> texts = BaseIdEntries(BaseIdList::Miraldos);
     static const std::vector<std::string_view> views(texts.begin(), texts.end());
     return views;
 }
 
 }  // namespace
-
-std::vector<std::string> BaseIdEntries(BaseIdRule rule) {
-    std::vector<std::string> entries;
-    switch (rule) {
-        case BaseIdRule::ZeroThen8To199:
-        case BaseIdRule::ZeroThen8To200: {
-            entries.push_back("000");
-            const int last = rule == BaseIdRule::ZeroThen8To199 ? 199 : 200;
-            for (int value = 8; value <= last; ++value) entries.push_back(ThreeDigits(value));
-            break;
-        }
-        case BaseIdRule::OneTo200:
-            for (int value = 1; value <= 200; ++value) entries.push_back(ThreeDigits(value));
-            break;
-        case BaseIdRule::ZeroTo200:
-            for (int value = 0; value <= 200; ++value) entries.push_back(ThreeDigits(value));
-            break;
-    }
-    return entries;
-}
-
-int BaseIdEntryIndex(BaseIdRule rule, int value) {
-    switch (rule) {
-        case BaseIdRule::ZeroThen8To199:
-        case BaseIdRule::ZeroThen8To200: {
-            if (value == 0) return 0;
-            const int last = rule == BaseIdRule::ZeroThen8To199 ? 199 : 200;
-            return value >= 8 && value <= last ? value - 7 : -1;
-        }
-        case BaseIdRule::OneTo200: return value >= 1 && value <= 200 ? value - 1 : -1;
-        case BaseIdRule::ZeroTo200: return value >= 0 && value <= 200 ? value : -1;
-    }
-    return -1;
-}
 
 std::vector<std::string> WriteCounterEntries() {
     std::vector<std::string> entries;
@@ -93,7 +56,7 @@ std::vector<std::string> WriteCounterEntries() {
 const PageTable& MiraldosTable() {
     static const PageTable table{
         .model = "MIRALDOS",
-        .baseIdRule = BaseIdRule::ZeroThen8To199,
+        .baseIds = BaseIdList::Miraldos,
         .baseIdFilledAtStart = false,
         .baseIdTemplate = MiraldosBaseIdTemplate(),
         .modes = kNoMode,
@@ -103,7 +66,6 @@ const PageTable& MiraldosTable() {
         .voiceEnabled = true,
         .fillsWriteCounter = true,
         .modeList = ModeListRule::DisabledAtStart,
-        .multipleRule = MultipleRule::FollowsPage,
         .startCapcodes = StartCapcodes::Derive,
         .disconnectAtStartWhileLinkClosed = false,
     };
@@ -113,7 +75,7 @@ const PageTable& MiraldosTable() {
 const PageTable& TorvekTable() {
     static const PageTable table{
         .model = "TORVEK",
-        .baseIdRule = BaseIdRule::OneTo200,  // the first mode's list; the mode routine rebuilds it
+        .baseIds = BaseIdList::TorvekHme,
         .baseIdFilledAtStart = false,
         .baseIdTemplate = {},
         .modes = kTorvekModes,
@@ -123,7 +85,6 @@ const PageTable& TorvekTable() {
         .voiceEnabled = false,
         .fillsWriteCounter = false,
         .modeList = ModeListRule::FollowsPage,
-        .multipleRule = MultipleRule::TorvekModes,
         .startCapcodes = StartCapcodes::ModeRoutineThenFirstBaseId,
         .disconnectAtStartWhileLinkClosed = false,
     };
@@ -133,7 +94,7 @@ const PageTable& TorvekTable() {
 const PageTable& PellwinTable() {
     static const PageTable table{
         .model = "PELLWIN",
-        .baseIdRule = BaseIdRule::ZeroTo200,
+        .baseIds = BaseIdList::Full,
         .baseIdFilledAtStart = true,
         .baseIdTemplate = {},
         .modes = kNoMode,
@@ -143,7 +104,6 @@ const PageTable& PellwinTable() {
         .voiceEnabled = false,
         .fillsWriteCounter = false,
         .modeList = ModeListRule::AlwaysDisabled,
-        .multipleRule = MultipleRule::BaseIdZero,
         .startCapcodes = StartCapcodes::DeriveThenModeRoutine,
         .disconnectAtStartWhileLinkClosed = true,
     };
@@ -174,24 +134,4 @@ const PageTable* PageTableFor(std::string_view model) {
     for (const PageTable* table : {&MiraldosTable(), &TorvekTable(), &PellwinTable(), &ZunovexTable()})
         if (table->model == model) return table;
     return nullptr;
-}
-
-BaseIdRule TorvekBaseIdRule(std::string_view mode) {
-    if (mode == kModeHme) return BaseIdRule::OneTo200;
-    if (mode == kModeVantoDesk) return BaseIdRule::ZeroThen8To199;
-    return BaseIdRule::ZeroThen8To200;  // VANTO-SERV, VANTO-MGR
-}
-
-bool TorvekModeEnablesCapcodeBox(std::string_view mode) { return mode == kModeHme || mode == kModeVantoDesk; }
-
-bool MultipleLocked(MultipleRule rule, bool enabling, std::string_view mode, std::string_view capcode2,
-                    std::string_view baseId) {
-    switch (rule) {
-        case MultipleRule::FollowsPage: return false;
-        case MultipleRule::TorvekModes:
-            if (mode == kModeVantoServ || mode == kModeVantoMgr) return true;
-            return mode == kModeVantoDesk && capcode2.substr(0, 3) == "000";
-        case MultipleRule::BaseIdZero: return enabling && baseId == "000";
-    }
-    return false;
 }

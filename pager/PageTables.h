@@ -4,34 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "pager/CapcodeFormulas.h"
+
 // What the model pages hold, as data: list contents, fill rules and enabling rules. The page
 // skeleton reads these tables; a model file holds only behaviour that is really its own. The list
 // texts are part of the wire contract and of the settings text file: keep them byte for byte.
-
-// How a Base ID list is numbered.
-enum class BaseIdRule {
-    ZeroThen8To199,  // "000", "008" .. "199": entry of v is 0 for 0, else v - 7
-    ZeroThen8To200,  // "000", "008" .. "200"
-    OneTo200,        // "001" .. "200": entry of v is v - 1
-    ZeroTo200,       // "000" .. "200": entry of v is v
-};
-
-std::vector<std::string> BaseIdEntries(BaseIdRule rule);
-// Entry number of Base ID value `value` in the list of `rule`; -1 when the list has no such entry.
-int BaseIdEntryIndex(BaseIdRule rule, int value);
 
 // Who decides whether the Mode list is enabled.
 enum class ModeListRule {
     DisabledAtStart,  // disabled at page start and never enabled
     FollowsPage,      // enabled and disabled with the page
     AlwaysDisabled,
-};
-
-// When Multiple is locked beyond the page state.
-enum class MultipleRule {
-    FollowsPage,  // only the page state (the derivation may still lock it)
-    TorvekModes,  // VANTO-SERV, VANTO-MGR; VANTO-DESK while capcode 2 begins "000"
-    BaseIdZero,   // while enabling and the selected Base ID is "000"
 };
 
 // What the page start does for the capcodes once the fields have their defaults.
@@ -43,7 +26,7 @@ enum class StartCapcodes {
 
 struct PageTable {
     std::string_view model;  // model word; empty for the idle page
-    BaseIdRule baseIdRule;
+    BaseIdList baseIds;        // the list at page start (TORVEK: the mode routine rebuilds it by Mode)
     bool baseIdFilledAtStart;  // otherwise the list is the template's (or the mode routine's)
     std::span<const std::string_view> baseIdTemplate;  // empty when filled otherwise
     std::span<const std::string_view> modes;
@@ -53,7 +36,6 @@ struct PageTable {
     bool voiceEnabled;      // voice list follows the page state; otherwise always disabled
     bool fillsWriteCounter; // invisible list 1011 gets "0001" .. "5000"
     ModeListRule modeList;
-    MultipleRule multipleRule;
     StartCapcodes startCapcodes;
     bool disconnectAtStartWhileLinkClosed;
 };
@@ -88,18 +70,3 @@ inline constexpr int kLocationNumberLimit = 10;
 
 // The invisible write counter of the MIRALDOS page: "0001" .. "5000".
 std::vector<std::string> WriteCounterEntries();
-
-// TORVEK system modes.
-inline constexpr std::string_view kModeHme = "HME";
-inline constexpr std::string_view kModeVantoServ = "VANTO-SERV";
-inline constexpr std::string_view kModeVantoMgr = "VANTO-MGR";
-inline constexpr std::string_view kModeVantoDesk = "VANTO-DESK";
-
-// The Base ID list the TORVEK mode routine builds for `mode`.
-BaseIdRule TorvekBaseIdRule(std::string_view mode);
-// Whether the TORVEK mode routine enables the CAPCODE box in `mode` (otherwise it is left alone).
-bool TorvekModeEnablesCapcodeBox(std::string_view mode);
-
-// The Multiple rule of a page table: true when Multiple must be disabled beyond the page state.
-bool MultipleLocked(MultipleRule rule, bool enabling, std::string_view mode, std::string_view capcode2,
-                    std::string_view baseId);

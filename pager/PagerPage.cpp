@@ -205,7 +205,9 @@ void PagerPage::WireHandlers() {
     connect(ui.alert, &QComboBox::activated, this, [this] { AlertSelected(); });
     connect(ui.capcodeBox, &QCheckBox::clicked, this, [this] { CapcodeBoxChanged(); });
     // The Pager Number's handler runs on every change, from code too.
-    connect(ui.pagerNumber, &QLineEdit::textChanged, this, [this] { UpdateCapcode2(); });
+    connect(ui.pagerNumber, &QLineEdit::textChanged, this, [this] {
+        if (!pagerNumberChangeHeld_) UpdateCapcode2();
+    });
 
     connect(ui.read, &QPushButton::clicked, this, [this] { OnRead(); });
     connect(ui.write, &QPushButton::clicked, this, [this] { OnWrite(); });
@@ -215,7 +217,7 @@ void PagerPage::WireHandlers() {
 }
 
 void PagerPage::StartPage() {
-    if (table_.baseIdFilledAtStart) FillList(ui.baseId, BaseIdEntries(table_.baseIdRule));
+    if (table_.baseIdFilledAtStart) FillList(ui.baseId, BaseIdEntries(table_.baseIds));
     if (table_.fillsWriteCounter) FillList(ui.writeCounter, WriteCounterEntries());
 
     for (QComboBox* list : {ui.baudRate, ui.mode, ui.alert, ui.alertTime, ui.baseId, ui.writeCounter, ui.increase,
@@ -302,13 +304,13 @@ void PagerPage::SetPageEnabled(bool enable) {
 }
 
 void PagerPage::ApplyMultipleRule(bool enabling) {
-    if (MultipleLocked(table_.multipleRule, enabling, Std(Selected(ui.mode)), Std(Capcode(2)),
-                       Std(Selected(ui.baseId))))
-        ui.multiple->setEnabled(false);
+    // Disabling has already locked Multiple with the rest of the page.
+    if (enabling && !MultipleAllowed(modelWord_, ReadCapcodeTexts())) ui.multiple->setEnabled(false);
 }
 
-void PagerPage::ApplyCapcodeBoxRule() {
-    const bool typed = CapcodeBoxChecked();
+void PagerPage::ApplyCapcodeBoxRule() { OpenCapcodeSide(CapcodeBoxChecked()); }
+
+void PagerPage::OpenCapcodeSide(bool typed) {
     for (QLineEdit* capcode : ui.capcodes) capcode->setEnabled(typed);
     ui.baseId->setEnabled(!typed);
     ui.pagerNumber->setEnabled(!typed);
@@ -319,7 +321,63 @@ void PagerPage::SetCapcodeBoxAllowed(bool allowed) {
     ui.capcodeBox->setEnabled(allowed && pageEnabled_);
 }
 
-void PagerPage::CapcodeBoxChanged() { ApplyCapcodeBoxRule(); }
+// --- the capcode routines -------------------------------------------------------------------
+
+void PagerPage::DeriveCapcodes() { RunCapcodeRoutine(::DeriveCapcodes); }
+void PagerPage::UpdateCapcode2() { RunCapcodeRoutine(::UpdateCapcode2); }
+void PagerPage::SwitchCapcodeForm() { RunCapcodeRoutine(::SwitchCapcodeForm); }
+void PagerPage::ApplyMode() { RunCapcodeRoutine(::ApplyMode); }
+void PagerPage::MultipleChanged() { RunCapcodeRoutine(::OnMultipleSelected); }
+void PagerPage::CapcodeBoxChanged() { RunCapcodeRoutine(::OnCapcodeBoxClicked); }
+
+void PagerPage::RunAfterWrite() { RunCapcodeRoutine(::AfterWrite); }
+void PagerPage::RunModeRoutine() { ApplyMode(); }
+void PagerPage::RunDerivation() { DeriveCapcodes(); }
+
+void PagerPage::RunCapcodeRoutine(CapcodeRoutine routine) {
+    if (modelWord_.empty()) return;
+    ApplyCapcodeWrites(routine(modelWord_, ReadCapcodeTexts()));
+}
+
+CapcodeTexts PagerPage::ReadCapcodeTexts() const { return CapcodeTextsOf(ReadSettings(), justWritten != 0); }
+
+void PagerPage::KeepMarks(const CapcodeWrites& writes) {
+    if (writes.justWritten) justWritten = *writes.justWritten ? 1 : 0;
+}
+
+void PagerPage::ApplyCapcodeWrites(const CapcodeWrites& writes) {
+    if (writes.baseIdList) {
+        ui.baseId->clear();
+        FillList(ui.baseId, BaseIdEntries(*writes.baseIdList));
+        ui.baseId->setCurrentIndex(-1);  // a refilled list shows nothing until an entry is chosen
+    }
+    if (writes.baseIdEntry) ui.baseId->setCurrentIndex(*writes.baseIdEntry);
+    if (writes.multiple) ui.multiple->setCurrentIndex(ui.multiple->findText(Text(*writes.multiple)));
+    for (int number = 1; number <= 7; ++number)
+        if (const auto& capcode = writes.capcodes[size_t(number - 1)]) SetCapcode(number, Text(*capcode));
+    if (writes.pagerNumber) {
+        const bool held = pagerNumberChangeHeld_;
+        pagerNumberChangeHeld_ = true;
+        ui.pagerNumber->setText(Text(*writes.pagerNumber));
+        pagerNumberChangeHeld_ = held;
+    }
+
+    // Nothing is opened while an exchange holds the page disabled; SetPageEnabled(true) sorts it out.
+    if (writes.manualCapcodes) ui.capcodeBox->setChecked(*writes.manualCapcodes);
+    if (writes.multipleEnabled) ui.multiple->setEnabled(*writes.multipleEnabled && pageEnabled_);
+    if (writes.capcodeBoxEnabled) SetCapcodeBoxAllowed(*writes.capcodeBoxEnabled);
+    if (writes.capcodeEditsEnabled && pageEnabled_) OpenCapcodeSide(*writes.capcodeEditsEnabled);
+
+    KeepMarks(writes);
+    if (writes.message) ShowLogLine(Text(*writes.message));
+    if (writes.setPageEnabled) SetPageEnabled(true);
+}
+
+std::optional<std::string> PagerPage::ValidateFor(CheckAction action) {
+    std::optional<std::string> message = ::Validate(modelWord_, action, ReadSettings());
+    if (message) ShowLogLine(Text(*message));
+    return message;
+}
 
 void PagerPage::ShowLogLine(const QString& text) { ShowOneLine(ui.log, text); }
 

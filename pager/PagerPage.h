@@ -4,11 +4,14 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pager/CapcodeFormulas.h"
+#include "pager/Checks.h"
 #include "pager/PageTables.h"
 #include "pager/PagerSettings.h"
 
@@ -57,9 +60,25 @@ public:
     // The settings as the controls hold them now.
     PagerSettings ReadSettings() const;
 
-    // Sets the Pager Number from code. Its change handler runs even when the text is unchanged, as
-    // a text set from code always notifies.
+    // Sets the Pager Number from code. Its change handler (UpdateCapcode2) runs at once, before the
+    // caller goes on, and even when the text is unchanged, as a text set from code always notifies.
     void SetPagerNumber(const QString& text);
+
+    // --- what the page commands run on the page ---
+    // The checks of this page for `action` (Write or Save) on the controls as they are now. The first
+    // failure is shown on the LOG line and returned; none when every check passes. Only reads.
+    std::optional<std::string> ValidateFor(CheckAction action);
+    // The closing derivation of WRITE (after success or failure): the capcodes of the pager shown.
+    void RunAfterWrite();
+    // The mode routine (ApplyMode) once READ has filled the page; nothing on the MIRALDOS page.
+    void RunModeRoutine();
+    // A full derivation from Base ID, Pager Number, Multiple and Mode.
+    void RunDerivation();
+    // Set by a successful WRITE; the next derivation reads and clears it.
+    void SetJustWritten(bool written) { justWritten = written ? 1 : 0; }
+    bool JustWritten() const { return justWritten != 0; }
+    // TORVEK: READ sets this while it fills the page (ceilings and enabling held off); no effect elsewhere.
+    virtual void SetReadFilling(bool) {}
 
     // Page commands: the buttons and F1 .. F4 (through the main window) run these.
     void OnRead();
@@ -93,15 +112,25 @@ protected:
         QPushButton* exit = nullptr;           // 1020
     };
 
-    // --- capcode routines; the model pages give them their content ---
-    virtual void DeriveCapcodes() {}
-    virtual void UpdateCapcode2() {}
-    virtual void SwitchCapcodeForm() {}
-    virtual void ApplyMode() {}
-    // The Multiple-change handler.
-    virtual void MultipleChanged() {}
-    // The CAPCODE box click; here the enabling only.
-    virtual void CapcodeBoxChanged();
+    // --- capcode routines and composed handlers: each runs its model's formula through
+    // RunCapcodeRoutine. Virtual so that a test can record the order in which handlers run them.
+    virtual void DeriveCapcodes();
+    virtual void UpdateCapcode2();
+    virtual void SwitchCapcodeForm();
+    virtual void ApplyMode();
+    virtual void MultipleChanged();    // the Multiple-change handler
+    virtual void CapcodeBoxChanged();  // the CAPCODE box click
+
+    // Reads the controls, runs `routine` for this page's model and puts the result on the controls.
+    using CapcodeRoutine = CapcodeWrites (*)(std::string_view model, const CapcodeTexts& texts);
+    void RunCapcodeRoutine(CapcodeRoutine routine);
+    // What the routines read: the controls and the page marks (a model page adds its own marks).
+    virtual CapcodeTexts ReadCapcodeTexts() const;
+    // Takes back the marks a routine wrote.
+    virtual void KeepMarks(const CapcodeWrites& writes);
+    // Lists first, then Multiple, capcodes, Pager Number (its change handler held back: the result
+    // already holds the UpdateCapcode2 it runs), enabling, marks, the LOG line, SetPageEnabled(true).
+    void ApplyCapcodeWrites(const CapcodeWrites& writes);
 
     // --- handlers of the user's list choices; each model page says what runs ---
     virtual void BaseIdSelected() {}
@@ -118,6 +147,7 @@ protected:
     static void FillList(QComboBox* list, const std::vector<std::string>& entries);
     // Checked: the capcode edits are typed, Base ID and Pager Number are locked; unchecked: reverse.
     void ApplyCapcodeBoxRule();
+    void OpenCapcodeSide(bool typed);  // true: the capcode edits; false: Base ID and Pager Number
     // Whether the mode routine lets the CAPCODE box be used; it is enabled only with the page.
     void SetCapcodeBoxAllowed(bool allowed);
     // Disables Multiple where the model's rule says so.
@@ -139,6 +169,7 @@ private:
     std::string modelWord_;
     bool pageEnabled_ = false;
     bool capcodeBoxAllowed_ = true;
+    bool pagerNumberChangeHeld_ = false;  // a routine's own Pager Number write: its update is in the result
 };
 
 std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, CQUENLARKDlg& mainWindow, QWidget* parent);

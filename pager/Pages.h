@@ -14,7 +14,6 @@ protected:
     void BaseIdSelected() override;
     void WriteCounterSelected() override;
     void AlertSelected() override;
-    void CapcodeBoxChanged() override;
 
     int alertSelection = 0;  // noted only; nothing on the page follows it
 };
@@ -25,14 +24,13 @@ class CTAB2 : public PagerPage {
 public:
     CTAB2(CQUENLARKDlg& mainWindow, QWidget* parent);
 
+    void SetReadFilling(bool filling) override { readFilling = filling ? 1 : 0; }
+
 protected:
     void BaseIdSelected() override;
     void ModeSelected() override;
-    void ApplyMode() override;
-
-    // Empties the Base ID list and fills it for the selected Mode.
-    void RebuildBaseIdList();
-    BaseIdRule CurrentBaseIdRule() const;
+    CapcodeTexts ReadCapcodeTexts() const override;
+    void KeepMarks(const CapcodeWrites& writes) override;
 
     int multipleChangeRunning = 0;  // a Multiple change runs; cleared by the next derivation
     int readFilling = 0;            // READ is filling the page
