@@ -451,11 +451,6 @@ bool PagerPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void PagerPage::OnRead() {}
-void PagerPage::OnWrite() {}
-void PagerPage::OnSave() {}
-void PagerPage::OnLoad() {}
-
 std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, CQUENLARKDlg& mainWindow, QWidget* parent) {
     if (model == "MIRALDOS") return std::make_unique<CTAB1>(mainWindow, parent);
     if (model == "TORVEK") return std::make_unique<CTAB2>(mainWindow, parent);
