@@ -20,6 +20,7 @@
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
 #include "pager/Pages.h"
+#include "PageFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -55,24 +56,7 @@ protected:
 
 using Calls = std::vector<std::string>;
 
-class Pages : public ::testing::Test {
-protected:
-    std::unique_ptr<PagerPage> Start(const std::string& model) {
-        auto page = CreateModelPage(model, window, &window);
-        page->StartPage();
-        return page;
-    }
-    template <class Control = QWidget>
-    static Control* Get(const PagerPage& page, int id) {
-        auto* control = ControlById<Control>(&page, id);
-        EXPECT_NE(control, nullptr) << "control " << id;
-        return control;
-    }
-
-    TempProgramFolder folder;
-    FixedClock clock{LocalTime{2026, 3, 4, 10, 0, 0}};
-    CQUENLARKDlg window;
-};
+class Pages : public PageFixture {};
 
 // --- defaults -------------------------------------------------------------------------------
 

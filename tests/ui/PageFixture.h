@@ -1,0 +1,30 @@
+#pragma once
+// Model pages hosted by a main window that is not initialised, offscreen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/DialogLayout.h"
+#include "app/MainWindow.h"
+#include "pager/Pages.h"
+#include "support/TestSupport.h"
+
+class PageFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<PagerPage> Start(const std::string& model) {
+        auto page = CreateModelPage(model, window, &window);
+        page->StartPage();
+        return page;
+    }
+    template <class Control = QWidget>
+    static Control* Get(const PagerPage& page, int id) {
+        auto* control = ControlById<Control>(&page, id);
+        EXPECT_NE(control, nullptr) << "control " << id;
+        return control;
+    }
+
+    TempProgramFolder folder;
+    FixedClock clock{LocalTime{2026, 3, 4, 10, 0, 0}};
+    CQUENLARKDlg window;
+};
