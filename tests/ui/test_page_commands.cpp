@@ -1,0 +1,523 @@
+// WRITE, READ, SAVE and LOAD on the real pages, offscreen, against a programmer in a cradle on a
+// pty that this test owns. Replies go through the real serial channel and receive handler; the
+// waits run on the virtual clock, so a command costs no real time.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "app/DialogLayout.h"
+#include "pager/PagerPage.h"
+#include "pager/SettingsTextFile.h"
+#include "support/MainWindowFixture.h"
+// The simulator's answers, compiled into this test: the test plays the cradle on the virtual clock
+// with the same replies the simulator program gives.
+#include "sim/ProgrammerSim.cpp"
+
+namespace {
+
+// How the programmer misbehaves. Faults of its answers come from SimOptions; these are the
+// transport's.
+enum class Fault {
+    None,
+    Silent,        // never answers
+    Garbage,       // bytes without any framing
+    NoSoh,         // replies lack their SOH
+    Nul,           // a NUL byte inside every reply
+    Split,         // every reply in two pieces, the second one wait step later
+    WrongModel,    // a pager of another model
+    SuccessExtra,  // "SUCCESS" plus one character
+    WordOnly,      // READ answered with the model word alone
+    ReadShort,     // READ reply cut after 40 bytes
+    ReadLong,      // READ reply with 3000 bytes more
+    Unplug,        // pulled out when the write frame 2 or the read frame arrives
+};
+
+const char* FaultName(Fault fault) {
+    static const char* names[] = {"None",         "Silent",   "Garbage",   "NoSoh",    "Nul",      "Split",
+                                  "WrongModel",   "SuccessExtra", "WordOnly", "ReadShort", "ReadLong", "Unplug"};
+    return names[static_cast<int>(fault)];
+}
+
+// A programmer with a pager in its cradle, on the far side of a pty.
+class Cradle {
+public:
+    Cradle(SimOptions options, Fault fault) : sim_(std::move(options)), fault_(fault) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) port_ = ptsname(master_);
+    }
+    ~Cradle() { Unplug(); }
+
+    const std::string& Port() const { return port_; }
+    const std::vector<std::string>& Bodies() const { return bodies_; }
+    const ProgrammerSim& Sim() const { return sim_; }
+
+    // One wait step: answer what arrived since the last one.
+    void Serve(CQUENLARKDlg& window) {
+        if (serving_ || master_ < 0) return;
+        serving_ = true;
+        if (!secondHalf_.empty()) Send(window, std::exchange(secondHalf_, {}));
+        char buffer[512];
+        for (ssize_t n; master_ >= 0 && (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+            received_.append(buffer, std::size_t(n));
+        while (master_ >= 0) {
+            const std::optional<std::string> body = NextFrameBody(received_);
+            if (!body) break;
+            bodies_.push_back(*body);
+            Answer(window, *body);
+        }
+        serving_ = false;
+    }
+
+    void Unplug() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+private:
+    void Answer(CQUENLARKDlg& window, const std::string& body) {
+        if (fault_ == Fault::Unplug && (body.starts_with("C7") || body == "READ")) {
+            Unplug();
+            // The channel notices the hang-up; the main window handles the removal inside the wait.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.linkOpen; }, 5000)) << "the removal was not noticed";
+            return;
+        }
+        std::optional<std::string> reply = sim_.Answer(body);
+        if (!reply || fault_ == Fault::Silent) return;
+        if (fault_ == Fault::WordOnly && body == "READ") reply = std::string(TraitsOf(sim_.options().pager).word);
+        std::string wire = sim_.Wire(*reply);
+        if (fault_ == Fault::Garbage) wire = "#?x\x7f garbage ~~";
+        if (fault_ == Fault::ReadShort && body == "READ") wire.resize(40);
+        if (fault_ == Fault::ReadLong && body == "READ") wire.insert(wire.size() - 2, std::string(3000, '7'));
+        if (fault_ == Fault::Split) {
+            secondHalf_ = wire.substr(wire.size() / 2);
+            wire.resize(wire.size() / 2);
+        }
+        Send(window, wire);
+    }
+
+    // Writes to the port and waits until the receive handler has taken it (NUL bytes are dropped).
+    void Send(CQUENLARKDlg& window, const std::string& wire) {
+        const std::size_t expected = window.ResponseText.size() + wire.size() - std::count(wire.begin(), wire.end(), '\0');
+        for (std::size_t done = 0; done < wire.size();) {
+            const ssize_t n = ::write(master_, wire.data() + done, wire.size() - done);
+            if (n > 0) done += std::size_t(n);
+            else if (errno != EAGAIN && errno != EINTR) return;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.ResponseText.size() >= expected; }, 5000)) << "reply not received";
+    }
+
+    ProgrammerSim sim_;
+    Fault fault_;
+    int master_ = -1;
+    std::string port_;
+    std::string received_;
+    std::string secondHalf_;
+    std::vector<std::string> bodies_;
+    bool serving_ = false;
+};
+
+const char* kModels[] = {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"};
+
+class PageCommands : public MainWindowFixture {
+protected:
+    // The page of `model`, connected to a cradle with a pager of the same model.
+    void Connect(const std::string& model, Fault fault = Fault::None, SimOptions options = {}) {
+        if (!window) Start();
+        options.programmerWord = options.programmerWord == "TORVEK" && model != "TORVEK" ? model : options.programmerWord;
+        options.pager = *ModelFromWord(model);
+        if (fault == Fault::NoSoh) options.noSoh = true;
+        if (fault == Fault::Nul) options.nul = true;
+        if (fault == Fault::SuccessExtra) options.successExtra = true;
+        if (fault == Fault::WrongModel) options.wrongModel = model == "MIRALDOS" ? "TORVEK" : "MIRALDOS";
+        cradle = std::make_unique<Cradle>(options, fault);
+        ASSERT_FALSE(cradle->Port().empty());
+        ASSERT_TRUE(window->serialChannel.open(cradle->Port(), 9600, 8, 2, 0));
+        window->watchedPort = window->serialChannel.devicePath();
+        window->connectedModel = model;
+        window->connectedPort = cradle->Port();
+        window->linkOpen = 1;
+        window->ShowPageOf(model);
+        page = window->PageForModel(model);
+        ASSERT_NE(page, nullptr);
+        waits.onWait = [this](int) { cradle->Serve(*window); };
+    }
+
+    void TearDown() override {
+        waits.onWait = nullptr;
+        if (window) window->serialChannel.close();
+    }
+
+    template <class Control = QWidget>
+    Control* Get(int id) const {
+        return ControlById<Control>(page, id);
+    }
+    void Choose(int listId, const QString& text) {
+        auto* list = Get<QComboBox>(listId);
+        const int index = list->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    int Count(const std::string& text) const {
+        const std::string log = folder.TodaysLog();
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+    // The page after a command, whatever its outcome: usable again and nothing held.
+    void ExpectReleased() const {
+        EXPECT_TRUE(page->PageEnabled());
+        EXPECT_EQ(window->exchangeBusy, 0);
+        EXPECT_EQ(window->pageCommandsRunning, 0);
+        EXPECT_EQ(Get<QProgressBar>(1035)->value(), 100);
+    }
+
+    std::unique_ptr<Cradle> cradle;
+    PagerPage* page = nullptr;
+};
+
+// ---- one table of broken programmers, crossed with the commands and the four pages ----
+
+enum class Command { Write, Read };
+
+struct BadReplyRow {
+    Command command;
+    Fault fault;
+    const char* miraldos;  // the LOG line of the MIRALDOS page
+    const char* others;    // of the other pages; %1 is the page's model word
+};
+
+const BadReplyRow kBadReplies[] = {
+    {Command::Write, Fault::None, "Successfully Write", "Successfully Write"},
+    {Command::Write, Fault::Silent, "Fail - Data error", "Write failed - Please confirm 'Zig'"},
+    {Command::Write, Fault::Garbage, "Fail - Data error", "Write failed - Please confirm 'Zig'"},
+    // WRITE strips whatever framing there is and never asks for the SOH.
+    {Command::Write, Fault::NoSoh, "Successfully Write", "Successfully Write"},
+    {Command::Write, Fault::Nul, "Successfully Write", "Successfully Write"},
+    {Command::Write, Fault::Split, "Successfully Write", "Successfully Write"},
+    {Command::Write, Fault::WrongModel, "Fail - Data error", "Write failed - Please confirm 'Zig'"},
+    {Command::Write, Fault::SuccessExtra, "Fail - Failed to Receive successful message from 'MIRALDOS'",
+     "Write failed - Failed to Receive successful message from '%1'"},
+    {Command::Write, Fault::Unplug, "Fail - Failed to Receive successful message from 'MIRALDOS'",
+     "Write failed - Failed to Receive successful message from '%1'"},
+    {Command::Read, Fault::None, "Successfully read.", "Successfully read."},
+    {Command::Read, Fault::Silent, "Please confirm 'Zig'", "Please confirm 'Zig'"},
+    {Command::Read, Fault::Garbage, "Please confirm 'Zig'", "Please confirm 'Zig'"},
+    {Command::Read, Fault::NoSoh, "Please confirm 'Zig'", "Please confirm 'Zig'"},
+    {Command::Read, Fault::Nul, "Successfully read.", "Successfully read."},
+    {Command::Read, Fault::Split, "Successfully read.", "Successfully read."},
+    {Command::Read, Fault::WrongModel, "Not a MIRALDOS", "Not a %1"},
+    {Command::Read, Fault::WordOnly, "Read failed - Data is empty", "Read failed - Data is empty"},
+    {Command::Read, Fault::ReadShort, "Read failed - Data error", "Read failed - Data error"},
+    {Command::Read, Fault::ReadLong, "Successfully read.", "Successfully read."},
+    {Command::Read, Fault::Unplug, "Please confirm 'Zig'", "Please confirm 'Zig'"},
+};
+
+class BadReplies : public PageCommands,
+                   public ::testing::WithParamInterface<std::tuple<BadReplyRow, const char*>> {};
+
+TEST_P(BadReplies, EndWithTheirMessageAndAUsablePage) {
+    const auto& [row, model] = GetParam();
+    Connect(model, row.fault);
+    const PagerSettings before = page->ReadSettings();
+    if (row.command == Command::Write)
+        page->OnWrite();
+    else
+        page->OnRead();
+
+    const QString expected = std::string(model) == "MIRALDOS" ? QString(row.miraldos) : QString(row.others).replace("%1", model);
+    EXPECT_EQ(page->LogLine(), expected);
+    ExpectReleased();
+    const bool succeeded = expected.startsWith("Successfully");
+    if (row.command == Command::Read && !succeeded) {
+        // A reply that is refused changes nothing on the page.
+        const PagerSettings after = page->ReadSettings();
+        EXPECT_EQ(after.capcodes, before.capcodes);
+        EXPECT_EQ(after.pagerNumber, before.pagerNumber);
+        EXPECT_EQ(after.frequency, before.frequency);
+        EXPECT_EQ(after.alert, before.alert);
+    }
+    if (row.command == Command::Write && !succeeded) {
+        EXPECT_EQ(page->ReadSettings().pagerNumber, before.pagerNumber);
+    }
+    if (row.fault == Fault::Unplug) {
+        EXPECT_EQ(window->linkOpen, 0);
+        EXPECT_TRUE(responder.messages.contains("USB has been disabled. \nPlease disconnect and reconnect the USB."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPages, BadReplies, ::testing::Combine(::testing::ValuesIn(kBadReplies), ::testing::ValuesIn(kModels)),
+                         [](const auto& info) {
+                             const BadReplyRow& row = std::get<0>(info.param);
+                             return std::string(row.command == Command::Write ? "Write" : "Read") +
+                                    FaultName(row.fault) + std::get<1>(info.param);
+                         });
+
+// ---- WRITE ----
+
+struct FirmwareCase {
+    const char* version;
+    std::size_t frame2Length;  // body bytes
+};
+
+TEST_F(PageCommands, MiraldosChoosesTheFrame2LayoutByTheVersionCode) {
+    for (const FirmwareCase& c : {FirmwareCase{"V-00", 38}, FirmwareCase{"E-00", 38}, FirmwareCase{"E-01", 38},
+                                  FirmwareCase{"V-10", 51}, FirmwareCase{"E-02", 51}}) {
+        SCOPED_TRACE(c.version);
+        SimOptions options;
+        options.programmerWord = "MIRALDOS";
+        options.version = c.version;
+        if (cradle) window->serialChannel.close();
+        Connect("MIRALDOS", Fault::None, options);
+        page->OnWrite();
+        EXPECT_EQ(page->LogLine(), "Successfully Write");
+        ASSERT_EQ(cradle->Bodies().size(), 4u);
+        EXPECT_EQ(cradle->Bodies()[0], "PORT?");
+        EXPECT_EQ(cradle->Bodies()[1], "MIRALDOS?");
+        EXPECT_TRUE(cradle->Bodies()[2].starts_with("C1"));
+        EXPECT_EQ(cradle->Bodies()[3].size(), c.frame2Length);
+        EXPECT_EQ(window->versionCode, c.version);
+        EXPECT_EQ(window->StatusLine(), cradle->Port() + " connect / mode : MIRALDOS [" + c.version + "]");
+    }
+}
+
+struct NextPagerCase {
+    const char* model;
+    const char* baseId;
+    const char* multiple;
+    const char* pagerBefore;
+    const char* pagerAfter;
+    const char* writeCounterAfter;  // MIRALDOS only
+};
+
+TEST_F(PageCommands, WriteMovesOnToTheNextPager) {
+    const NextPagerCase cases[] = {
+        {"MIRALDOS", "008", "+8", "5", "6", "0002"},
+        // The derivation's ceiling takes the plus one back: 1249 is the last "+8" pager of Base 008.
+        {"MIRALDOS", "008", "+8", "1249", "1249", "0002"},
+        {"MIRALDOS", "000", "+8", "1300", "1301", "0002"},
+        {"TORVEK", "008", "+8", "12", "13", nullptr},
+        {"PELLWIN", "017", "+8", "3", "4", nullptr},
+        // The last "+1" pager stays where it is.
+        {"PELLWIN", "017", "+1", "9999", "9999", nullptr},
+        {"ZUNOVEX", "200", "+1", "42", "43", nullptr},
+    };
+    for (const NextPagerCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.pagerBefore);
+        if (cradle) window->serialChannel.close();
+        Connect(c.model);
+        page->StartPage();
+        Choose(1014, c.multiple);
+        Choose(1010, c.baseId);
+        page->SetPagerNumber(c.pagerBefore);
+        ASSERT_EQ(page->ReadSettings().pagerNumber, c.pagerBefore);
+        const std::string capcode2 = page->ReadSettings().capcodes[1];
+        page->OnWrite();
+        EXPECT_EQ(page->LogLine(), "Successfully Write");
+        EXPECT_EQ(cradle->Sim().stored().capcodes[1], capcode2);
+        const PagerSettings next = page->ReadSettings();
+        EXPECT_EQ(next.pagerNumber, c.pagerAfter);
+        EXPECT_EQ(next.baseId, c.baseId);
+        if (c.writeCounterAfter) {
+            EXPECT_EQ(next.writeCounter, c.writeCounterAfter);
+        }
+    }
+    EXPECT_EQ(Count("Successfully Write"), int(std::size(cases)));
+}
+
+TEST_F(PageCommands, TheDealerLevelSendsNeitherSerialNorLocationNumber) {
+    window.reset();
+    Start();
+    window->AccessLevel = "dealer";
+    Connect("TORVEK");
+    page->StartPage();
+    page->OnWrite();
+    ASSERT_EQ(page->LogLine(), "Successfully Write");
+    EXPECT_EQ(cradle->Sim().stored().serialNumber, "((((((((");
+    EXPECT_EQ(cradle->Sim().stored().location, "((((((((((");
+}
+
+TEST_F(PageCommands, AFailedCheckSendsNoSettings) {
+    Connect("MIRALDOS");
+    Get<QLineEdit>(1029)->clear();
+    page->OnWrite();
+    EXPECT_EQ(page->LogLine(), "Enter contents 'Pager Number'.");
+    // The MIRALDOS page has asked for the version before its checks; nothing else went out.
+    EXPECT_EQ(cradle->Bodies(), std::vector<std::string>{"PORT?"});
+    EXPECT_EQ(Count("write satart"), 1);
+    ExpectReleased();
+}
+
+TEST_F(PageCommands, AListWithoutEntrySendsNothing) {
+    Connect("TORVEK");
+    Get<QComboBox>(1015)->setCurrentIndex(-1);  // as a READ of an unknown alert code leaves it
+    page->OnWrite();
+    EXPECT_EQ(page->LogLine(), "Please select 'Alert'.");
+    EXPECT_TRUE(cradle->Bodies().empty());
+    ExpectReleased();
+}
+
+TEST_F(PageCommands, TorvekWithTheLinkClosedSendsNothing) {
+    Connect("TORVEK");
+    window->linkOpen = 0;
+    page->OnWrite();
+    EXPECT_EQ(page->LogLine(), "Write failed - Please confirm 'Zig'");
+    EXPECT_TRUE(cradle->Bodies().empty());
+    EXPECT_EQ(Count("Fail - Please confirm 'Zig'"), 1);
+    ExpectReleased();
+}
+
+// ---- READ ----
+
+TEST_F(PageCommands, ReadShowsWhatTheWriteStored) {
+    Connect("TORVEK");
+    page->SetPagerNumber("7");
+    Choose(1015, "Flash / Beep");
+    Get<QLineEdit>(1009)->setText("87654321");
+    page->OnWrite();
+    ASSERT_EQ(page->LogLine(), "Successfully Write");
+    page->StartPage();
+    ASSERT_NE(page->ReadSettings().alert, "Flash / Beep");
+    page->OnRead();
+    EXPECT_EQ(page->LogLine(), "Successfully read.");
+    const PagerSettings read = page->ReadSettings();
+    EXPECT_EQ(read.alert, "Flash / Beep");
+    EXPECT_EQ(read.serialNumber, "87654321");
+    EXPECT_EQ(read.pagerNumber, "7");
+    EXPECT_EQ(read.capcodes[1], cradle->Sim().stored().capcodes[1]);
+    // The TORVEK parser logs its success too.
+    EXPECT_EQ(Count("Successfully read."), 2);
+    ExpectReleased();
+}
+
+TEST_F(PageCommands, WrongModelOnMiraldosResetsTheWriteCounter) {
+    Connect("MIRALDOS", Fault::WrongModel);
+    Get<QComboBox>(1011)->setCurrentIndex(41);
+    page->OnRead();
+    EXPECT_EQ(page->LogLine(), "Not a MIRALDOS");
+    EXPECT_EQ(page->ReadSettings().writeCounter, "0001");
+}
+
+// ---- SAVE and LOAD ----
+
+const std::string kWorkedMiraldosFile =
+    "MIRALDOS\r\nC10089984\r\nC20080040\r\nC30080000\r\nC40089992\r\nC50089999\r\nC60089998\r\nC70708000\r\n"
+    "B5\r\nF4575750\r\nS12345678\r\nM8\r\nAV__\r\nT008\r\nL0123456789\r\nV0\r\nI1\r\nBase:008\r\nAddress:5\r\n";
+
+TEST_F(PageCommands, SaveWritesTheWorkedFileAndLoadRestoresThePage) {
+    Connect("MIRALDOS");
+    Choose(1010, "008");
+    page->SetPagerNumber("5");
+    Choose(1015, "Vibe Only");
+    Choose(1016, "8 sec");
+    const std::string path = folder.Path() + "/batch.txt";
+    responder.saveFileAnswer = QString::fromStdString(path);
+    page->OnSave();
+    EXPECT_EQ(page->LogLine(), "Successfully saved");
+    EXPECT_EQ(folder.ReadFile("batch.txt"), kWorkedMiraldosFile);
+    const PagerSettings saved = page->ReadSettings();
+
+    page->SetPagerNumber("77");
+    Choose(1015, "Beep Only");
+    Get<QLineEdit>(1031)->setText("HALL 2");
+    responder.openFilesAnswer = {QString::fromStdString(path)};
+    page->OnLoad();
+    EXPECT_EQ(page->LogLine(), "Successfully Load");
+    const PagerSettings loaded = page->ReadSettings();
+    EXPECT_EQ(loaded.capcodes, saved.capcodes);
+    EXPECT_EQ(loaded.pagerNumber, "5");
+    EXPECT_EQ(loaded.alert, "Vibe Only");
+    EXPECT_EQ(loaded.locationNumber, "0123456789");
+    EXPECT_EQ(loaded.baseId, "008");
+    EXPECT_EQ(Count("Successfully Load"), 1);
+}
+
+TEST_F(PageCommands, SaveKeepsTheOldFileWhenTheNewOneCannotBeWritten) {
+    Connect("TORVEK");
+    const std::string missing = folder.Path() + "/no such folder/batch.txt";
+    responder.saveFileAnswer = QString::fromStdString(missing);
+    page->OnSave();
+    ASSERT_EQ(responder.messages.size(), 2);  // the start-up driver message, then this one
+    EXPECT_TRUE(responder.messages.back().contains(QString::fromStdString(missing)));
+    EXPECT_TRUE(responder.messages.back().contains("No such file or directory"));
+    EXPECT_EQ(page->LogLine(), "");
+    EXPECT_EQ(Count("Successfully saved"), 0);
+}
+
+TEST_F(PageCommands, SaveChecksBeforeItAsksForAFile) {
+    Connect("MIRALDOS");
+    Get<QLineEdit>(1029)->clear();
+    responder.saveFileAnswer = QString::fromStdString(folder.Path() + "/never.txt");
+    page->OnSave();
+    EXPECT_EQ(page->LogLine(), "Enter contents 'Pager Number'.");
+    EXPECT_EQ(folder.ReadFile("never.txt"), "");
+}
+
+struct BadFile {
+    const char* name;
+    std::string bytes;
+    const char* logLine;
+};
+
+std::string Binary() {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += char((i * 37) & 0xff);
+    return bytes;
+}
+
+TEST_F(PageCommands, LoadOfABadFileChangesNothing) {
+    Connect("MIRALDOS");
+    const std::string fewer = kWorkedMiraldosFile.substr(0, kWorkedMiraldosFile.find("V0"));
+    std::string longToken = kWorkedMiraldosFile;
+    longToken.replace(longToken.find("F4575750"), 8, "F" + std::string(5000, '4'));
+    const BadFile files[] = {
+        {"fewer than 19 tokens", fewer, "Load failed - File is incomplete"},
+        {"empty", "", "This is not a MIRALDOS"},
+        {"another model", "TORVEK\r\n" + kWorkedMiraldosFile.substr(10), "This is not a MIRALDOS"},
+        {"binary", Binary(), "This is not a MIRALDOS"},
+        {"token thousands of bytes long", longToken, "Load failed - File is damaged"},
+        {"huge", kWorkedMiraldosFile + std::string(kMaxSettingsFileSize, ' '), "Load failed - File is too large"},
+    };
+    page->SetPagerNumber("33");
+    const PagerSettings before = page->ReadSettings();
+    for (const BadFile& file : files) {
+        SCOPED_TRACE(file.name);
+        folder.WriteFile("bad.txt", file.bytes);
+        responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/bad.txt")};
+        page->OnLoad();
+        EXPECT_EQ(page->LogLine(), file.logLine);
+        const PagerSettings after = page->ReadSettings();
+        EXPECT_EQ(after.capcodes, before.capcodes);
+        EXPECT_EQ(after.pagerNumber, before.pagerNumber);
+        EXPECT_EQ(after.frequency, before.frequency);
+        EXPECT_EQ(after.alert, before.alert);
+        EXPECT_EQ(window->pageCommandsRunning, 0);
+    }
+    EXPECT_EQ(Count("Successfully Load"), 0);
+}
+
+TEST_F(PageCommands, LoadOfSeveralFilesOrAMissingOneDoesNothing) {
+    Connect("MIRALDOS");
+    folder.WriteFile("good.txt", kWorkedMiraldosFile);
+    const QString good = QString::fromStdString(folder.Path() + "/good.txt");
+    page->SetPagerNumber("33");
+    for (const QStringList& answer : {QStringList{good, good}, QStringList{good + ".missing"}, QStringList{}}) {
+        responder.openFilesAnswer = answer;
+        page->OnLoad();
+        EXPECT_EQ(page->LogLine(), "");
+        EXPECT_EQ(page->ReadSettings().pagerNumber, "33");
+    }
+}
+
+}  // namespace
