@@ -346,11 +346,7 @@ void PagerPage::KeepMarks(const CapcodeWrites& writes) {
 }
 
 void PagerPage::ApplyCapcodeWrites(const CapcodeWrites& writes) {
-    if (writes.baseIdList) {
-        ui.baseId->clear();
-        FillList(ui.baseId, BaseIdEntries(*writes.baseIdList));
-        ui.baseId->setCurrentIndex(-1);  // a refilled list shows nothing until an entry is chosen
-    }
+    if (writes.baseIdList) RefillBaseIdList(*writes.baseIdList);
     if (writes.baseIdEntry) ui.baseId->setCurrentIndex(*writes.baseIdEntry);
     if (writes.multiple) ui.multiple->setCurrentIndex(ui.multiple->findText(Text(*writes.multiple)));
     for (int number = 1; number <= 7; ++number)
@@ -371,6 +367,12 @@ void PagerPage::ApplyCapcodeWrites(const CapcodeWrites& writes) {
     KeepMarks(writes);
     if (writes.message) ShowLogLine(Text(*writes.message));
     if (writes.setPageEnabled) SetPageEnabled(true);
+}
+
+void PagerPage::RefillBaseIdList(BaseIdList list) {
+    ui.baseId->clear();
+    FillList(ui.baseId, BaseIdEntries(list));
+    ui.baseId->setCurrentIndex(-1);
 }
 
 std::optional<std::string> PagerPage::ValidateFor(CheckAction action) {

@@ -145,6 +145,8 @@ protected:
     static QString Selected(const QComboBox* list);
     static void FillList(QComboBox* list, std::span<const std::string_view> entries);
     static void FillList(QComboBox* list, const std::vector<std::string>& entries);
+    // Empties the Base ID list and fills it with `list`; no entry is selected until one is chosen.
+    void RefillBaseIdList(BaseIdList list);
     // Checked: the capcode edits are typed, Base ID and Pager Number are locked; unchecked: reverse.
     void ApplyCapcodeBoxRule();
     void OpenCapcodeSide(bool typed);  // true: the capcode edits; false: Base ID and Pager Number
