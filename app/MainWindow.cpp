@@ -43,7 +43,11 @@ bool IsFunctionKeyCommand(const QKeyEvent* key) {
 
 }  // namespace
 
+// The images are compiled into the program's library, which must register them itself.
+static void RegisterResources() { Q_INIT_RESOURCE(quenlark); }
+
 CQUENLARKDlg::CQUENLARKDlg(QWidget* parent) : QDialog(parent) {
+    RegisterResources();
     setWindowTitle(QStringLiteral("::: QUENLARK :::"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
