@@ -147,4 +147,58 @@ TEST(SingleInstance, ALockLeftByACrashedInstanceDoesNotLockTheUserOut) {
     EXPECT_FALSE(responder.messages.contains("Already running. - QUENLARK.exe"));
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
+    Start();
+    folder.WriteFile("miraldos.txt", "MIRALDOS C10089984");
+    responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/miraldos.txt")};
+    window->connectedModel = "TORVEK";
+    window->ShowPageOf("MIRALDOS");  // the keys follow the connection, not the page on show
+    PagerPage* torvek = window->PageForModel("TORVEK");
+    PagerPage* miraldos = window->PageForModel("MIRALDOS");
+
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    EXPECT_EQ(torvek->LogLine(), "This is not a TORVEK");
+    QTest::keyClick(window.get(), Qt::Key_F1);  // the link is closed: nothing is asked
+    EXPECT_EQ(torvek->LogLine(), "Please confirm 'Zig'");
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_EQ(torvek->LogLine(), "Write failed - Please confirm 'Zig'");
+    QTest::keyClick(window.get(), Qt::Key_F3);  // the user cancels the save dialog
+    EXPECT_EQ(torvek->LogLine(), "");
+    EXPECT_EQ(miraldos->LogLine(), "");
+    const std::string log = folder.TodaysLog();
+    // One start each; SAVE and LOAD log a second entry only on success.
+    for (const char* entry : {"read start", "write satart", "[save button press]", "[load button press]"})
+        EXPECT_EQ(Occurrences(log, entry), 1) << entry;
+    EXPECT_EQ(window->acceleratorArmed, 1);
+}
+
+TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
+    Start();
+    window->connectedModel = "TORVEK";
+    window->linkOpen = 1;  // no port behind it: the READ waits its full length for nothing
+    window->ShowPageOf("TORVEK");
+    int pressed = 0;
+    waits.onWait = [&](int) {
+        if (pressed++ == 3) {
+            for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) QTest::keyClick(window.get(), key);
+            QTest::mouseClick(ControlById<QPushButton>(window->PageForModel("TORVEK"), 1017), Qt::LeftButton);
+        }
+    };
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    waits.onWait = nullptr;
+    const std::string log = folder.TodaysLog();
+    EXPECT_EQ(Occurrences(log, "read start"), 1);
+    EXPECT_EQ(Occurrences(log, "write satart"), 0);
+    EXPECT_EQ(Occurrences(log, "[save button press]") + Occurrences(log, "[load button press]"), 0);
+    EXPECT_EQ(window->PageForModel("TORVEK")->LogLine(), "Please confirm 'Zig'");
+    EXPECT_EQ(window->pageCommandsRunning, 0);
+    EXPECT_EQ(window->exchangeBusy, 0);
+}
+
 }  // namespace
