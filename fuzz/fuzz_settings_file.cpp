@@ -1,6 +1,6 @@
-// Settings text file reader. First byte: bits 0-1 the model, bit 2 the dealer level, bits 6-7 both
-// set: also pad the file with trailing white space to the size limit and one byte past it. The
-// rest is the file's bytes.
+// Settings text file reader. First byte: bits 0-1 the model, bit 2 the dealer level; 0xFF
+// also pads the file with trailing white space to the size limit and one byte past it (rare,
+// as it is slow). The rest is the file's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const PagerModel model = static_cast<PagerModel>(data[0] & 3);
     const bool dealer = (data[0] & 4) != 0;
-    const bool padToLimit = (data[0] & 0xC0) == 0xC0;
+    const bool padToLimit = data[0] == 0xFF;
     const std::string_view access = dealer ? "dealer" : "master";
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
