@@ -1,0 +1,170 @@
+// WRITE, READ, SAVE and LOAD against the programmer simulator over a real pty, in real time.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+#include "app/DialogLayout.h"
+#include "app/PumpMessages.h"
+#include "pager/PagerPage.h"
+#include "support/MainWindowFixture.h"
+
+namespace {
+
+class CommandsE2E : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        responder.onModal = [this](QDialog& modal) {
+            if (modal.objectName() == "140") {  // the select-type dialog
+                ControlById<QRadioButton>(&modal, selectPellwin ? 1048 : 1047)->click();
+                ControlById<QPushButton>(&modal, 1000)->click();
+                return modal.result();
+            }
+            return int(QDialog::Rejected);  // "Checking usb drive": the user gives up at once
+        };
+    }
+    void TearDown() override {
+        window.reset();
+        if (sim) {
+            sim->terminate();
+            sim->waitForFinished(5000);
+        }
+    }
+
+    // Starts quenlark-sim, connects to it in real time and returns the page shown.
+    PagerPage* ConnectTo(const QStringList& arguments, const std::string& model) {
+        Start();
+        SetWaitOverride({});  // real waits from here on
+        QString binDir = qEnvironmentVariable("QUENLARK_BIN_DIR");
+        if (binDir.isEmpty()) binDir = QCoreApplication::applicationDirPath();
+        sim = std::make_unique<QProcess>();
+        sim->start(binDir + "/quenlark-sim", arguments);
+        std::string port;
+        if (sim->waitForStarted(5000) && sim->waitForReadyRead(5000)) port = sim->readLine().trimmed().toStdString();
+        EXPECT_FALSE(port.empty()) << "quenlark-sim did not start from " << binDir.toStdString();
+        window->ConnectToPort(port);
+        // The main window empties ResponseText half a second after a connection; a dealer's first
+        // key press comes later than that.
+        QTest::qWait(700);
+        EXPECT_EQ(window->connectedModel, model);
+        EXPECT_EQ(window->linkOpen, 1);
+        PagerPage* page = window->PageForModel(model);
+        EXPECT_EQ(window->ShownPage(), page);
+        return page;
+    }
+
+    int Count(const std::string& text) const {
+        const std::string log = folder.TodaysLog();
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
+    std::unique_ptr<QProcess> sim;
+    bool selectPellwin = false;
+};
+
+TEST_F(CommandsE2E, ABatchOfThreeTorvekPagersWithF2ThenReadOneBack) {
+    PagerPage* page = ConnectTo({"--model", "TORVEK"}, "TORVEK");
+    ASSERT_NE(page, nullptr);
+    for (const char* next : {"2", "3", "4"}) {
+        QTest::keyClick(window.get(), Qt::Key_F2);
+        EXPECT_EQ(page->LogLine(), "Successfully Write");
+        EXPECT_EQ(page->ReadSettings().pagerNumber, next);
+    }
+    EXPECT_EQ(Count("Successfully Write"), 3);
+    page->StartPage();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(page->LogLine(), "Successfully read.");
+    EXPECT_EQ(page->ReadSettings().pagerNumber, "3");
+    EXPECT_TRUE(page->PageEnabled());
+    EXPECT_EQ(window->exchangeBusy, 0);
+}
+
+TEST_F(CommandsE2E, MiraldosOldAndCurrentFirmware) {
+    for (const char* version : {"E-01", "V-10"}) {
+        SCOPED_TRACE(version);
+        PagerPage* page = ConnectTo({"--model", "MIRALDOS", "--version", version}, "MIRALDOS");
+        ASSERT_NE(page, nullptr);
+        ControlById<QLineEdit>(page, 1031)->setText("HALL 7");
+        page->OnWrite();
+        EXPECT_EQ(page->LogLine(), "Successfully Write");
+        EXPECT_EQ(window->StatusLine().substr(window->StatusLine().size() - 7), std::string(" [") + version + "]");
+        page->OnRead();
+        EXPECT_EQ(page->LogLine(), "Successfully read.");
+        // The older programmer takes no location number, so none comes back.
+        EXPECT_EQ(page->ReadSettings().locationNumber, std::string(version) == "E-01" ? "" : "HALL 7    ");
+        TearDown();
+        window.reset();
+    }
+}
+
+TEST_F(CommandsE2E, PellwinThroughTheSelectTypeDialog) {
+    selectPellwin = true;
+    PagerPage* page = ConnectTo({"--model", "MIRALDOS", "--pager", "PELLWIN"}, "PELLWIN");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(window->pellwinViaSelection, 1);
+    page->SetPagerNumber("21");
+    page->OnWrite();
+    EXPECT_EQ(page->LogLine(), "Successfully Write");
+    EXPECT_EQ(page->ReadSettings().pagerNumber, "22");
+    page->OnRead();
+    EXPECT_EQ(page->LogLine(), "Successfully read.");
+    EXPECT_EQ(page->ReadSettings().pagerNumber, "21");
+}
+
+TEST_F(CommandsE2E, SaveThenLoadRestoresThePage) {
+    PagerPage* page = ConnectTo({"--model", "MIRALDOS"}, "MIRALDOS");
+    ASSERT_NE(page, nullptr);
+    auto choose = [page](int id, const QString& text) {
+        auto* list = ControlById<QComboBox>(page, id);
+        list->setCurrentIndex(list->findText(text));
+        emit list->activated(list->currentIndex());
+    };
+    choose(1010, "008");
+    page->SetPagerNumber("5");
+    choose(1015, "Vibe Only");
+    choose(1016, "8 sec");
+    responder.saveFileAnswer = QString::fromStdString(folder.Path() + "/batch.txt");
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    EXPECT_EQ(page->LogLine(), "Successfully saved");
+    EXPECT_EQ(folder.ReadFile("batch.txt"),
+              "MIRALDOS\r\nC10089984\r\nC20080040\r\nC30080000\r\nC40089992\r\nC50089999\r\nC60089998\r\n"
+              "C70708000\r\nB5\r\nF4575750\r\nS12345678\r\nM8\r\nAV__\r\nT008\r\nL0123456789\r\nV0\r\nI1\r\n"
+              "Base:008\r\nAddress:5\r\n");
+    const PagerSettings saved = page->ReadSettings();
+
+    page->StartPage();
+    responder.openFilesAnswer = {responder.saveFileAnswer};
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    EXPECT_EQ(page->LogLine(), "Successfully Load");
+    const PagerSettings loaded = page->ReadSettings();
+    EXPECT_EQ(loaded.capcodes, saved.capcodes);
+    EXPECT_EQ(loaded.baseId, "008");
+    EXPECT_EQ(loaded.pagerNumber, "5");
+    EXPECT_EQ(loaded.alert, "Vibe Only");
+    EXPECT_EQ(loaded.alertTime, "8 sec");
+}
+
+TEST_F(CommandsE2E, AnUnplugDuringWriteEndsWithItsMessageAndAUsablePage) {
+    // Frames: identify, model query, frame 1; the programmer is pulled before frame 2.
+    PagerPage* page = ConnectTo({"--model", "TORVEK", "--unplug-after", "3"}, "TORVEK");
+    ASSERT_NE(page, nullptr);
+    const std::string pagerBefore = page->ReadSettings().pagerNumber;
+    page->OnWrite();
+    EXPECT_EQ(page->LogLine(), "Write failed - Failed to Receive successful message from 'TORVEK'");
+    EXPECT_TRUE(page->PageEnabled());
+    EXPECT_EQ(page->ReadSettings().pagerNumber, pagerBefore);
+    EXPECT_EQ(window->exchangeBusy, 0);
+    EXPECT_EQ(window->pageCommandsRunning, 0);
+    EXPECT_EQ(window->linkOpen, 0);
+    EXPECT_TRUE(responder.messages.contains("USB has been disabled. \nPlease disconnect and reconnect the USB."));
+}
+
+}  // namespace
