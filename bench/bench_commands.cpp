@@ -1,0 +1,115 @@
+// Each page's WRITE and READ against the programmer simulator over a pty: the waits the commands
+// prescribe, the wall time they take, and the CPU time the program spends meanwhile.
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+
+#include "app/DialogLayout.h"
+#include "app/MainWindow.h"
+#include "app/ProgramFolder.h"
+#include "app/PumpMessages.h"
+#include "app/Prompts.h"
+#include "pager/CommandTraits.h"
+#include "pager/PagerPage.h"
+
+namespace {
+
+double ProcessCpuMs() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6;
+}
+
+// Answers every question as a dealer at the counter would: OK, no file, and in the select-type
+// dialog the model asked for.
+class QuietUser : public prompts::Responder {
+public:
+    bool selectPellwin = false;
+    QMessageBox::StandardButton Message(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override {
+        return QMessageBox::Ok;
+    }
+    QString SaveFileName(QWidget*, const prompts::FileRequest&) override { return {}; }
+    QStringList OpenFileNames(QWidget*, const prompts::FileRequest&) override { return {}; }
+    int RunModal(QDialog& dialog) override {
+        if (dialog.objectName() != "140") return QDialog::Rejected;
+        ControlById<QRadioButton>(&dialog, selectPellwin ? 1048 : 1047)->click();
+        ControlById<QPushButton>(&dialog, 1000)->click();
+        return dialog.result();
+    }
+};
+
+struct Setup {
+    const char* label;
+    const char* programmer;
+    const char* pager;
+    const char* page;
+    bool viaSelection;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", (folder.path() + "/config").toUtf8());
+    QApplication application(argc, argv);
+    SetExeFolder(folder.path().toStdString());
+    QuietUser user;
+    prompts::SetResponder(&user);
+
+    const Setup setups[] = {
+        {"MIRALDOS", "MIRALDOS", "MIRALDOS", "MIRALDOS", false},
+        {"TORVEK", "TORVEK", "TORVEK", "TORVEK", false},
+        {"PELLWIN", "PELLWIN", "PELLWIN", "PELLWIN", false},
+        {"PELLWIN (select)", "MIRALDOS", "PELLWIN", "PELLWIN", true},
+        {"ZUNOVEX", "ZUNOVEX", "ZUNOVEX", "ZUNOVEX", false},
+    };
+    std::printf("%-18s %-6s %12s %10s %7s %8s %7s  %s\n", "page", "cmd", "prescribed ms", "wall ms", "ratio", "cpu ms",
+                "cpu %", "result");
+    for (const Setup& setup : setups) {
+        QProcess sim;
+        sim.start(QCoreApplication::applicationDirPath() + "/quenlark-sim",
+                  {"--model", setup.programmer, "--pager", setup.pager});
+        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+            std::printf("%-18s quenlark-sim did not start\n", setup.label);
+            continue;
+        }
+        const std::string port = sim.readLine().trimmed().toStdString();
+        user.selectPellwin = setup.viaSelection;
+        CQUENLARKDlg window;
+        window.Initialise();
+        for (int i = 0; i < 100 && !window.ModelPagesCreated(); ++i) PumpMessagesFor(100);
+        window.ConnectToPort(port);
+        PumpMessagesFor(700);  // past the main window's emptying of ResponseText after a connection
+        PagerPage* page = window.PageForModel(setup.page);
+        if (!page || window.connectedModel != setup.page) {
+            std::printf("%-18s not connected\n", setup.label);
+            continue;
+        }
+        const PagerModel model = *ModelFromWord(setup.page);
+        for (const bool write : {true, false}) {
+            const int prescribed = write ? PrescribedWriteMs(model, setup.viaSelection, false)
+                                         : PrescribedReadMs(model, setup.viaSelection, false);
+            const double cpuStart = ProcessCpuMs();
+            QElapsedTimer wall;
+            wall.start();
+            write ? page->OnWrite() : page->OnRead();
+            const double wallMs = wall.nsecsElapsed() / 1e6;
+            const double cpuMs = ProcessCpuMs() - cpuStart;
+            std::printf("%-18s %-6s %12d %10.1f %7.3f %8.1f %7.2f  %s\n", setup.label, write ? "WRITE" : "READ",
+                        prescribed, wallMs, wallMs / prescribed, cpuMs, 100.0 * cpuMs / wallMs,
+                        page->LogLine().toStdString().c_str());
+        }
+        window.serialChannel.close();
+        sim.terminate();
+        sim.waitForFinished(5000);
+    }
+    prompts::SetResponder(nullptr);
+    return 0;
+}
