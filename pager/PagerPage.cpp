@@ -43,6 +43,12 @@ namespace {
 
 bool IsDigit(QChar character) { return character >= QLatin1Char('0') && character <= QLatin1Char('9'); }
 
+bool AddsPrintable(const QString& text) {
+    for (const QChar character : text)
+        if (character.isPrint()) return true;
+    return false;
+}
+
 // Text that would put something other than a digit into the edit (control characters do not count).
 bool AddsNonDigit(const QString& text) {
     for (const QChar character : text)
@@ -52,23 +58,35 @@ bool AddsNonDigit(const QString& text) {
 
 }  // namespace
 
-QValidator::State DigitsOnlyValidator::validate(QString& input, int&) const {
-    for (const QChar character : input)
-        if (!IsDigit(character)) return Invalid;
+EditInputRule::EditInputRule(int limit, bool digitsOnly, QObject* parent)
+    : QValidator(parent), limit_(limit), digitsOnly_(digitsOnly) {}
+
+QValidator::State EditInputRule::validate(QString& input, int&) const {
+    if (input.size() > limit_) return Invalid;
+    if (digitsOnly_)
+        for (const QChar character : input)
+            if (!IsDigit(character)) return Invalid;
     return Acceptable;
 }
 
-void DigitsOnlyValidator::Attach(QLineEdit* edit) {
-    edit->setValidator(this);
-    edit->installEventFilter(this);
+void EditInputRule::Attach(QLineEdit* edit, int limit, bool digitsOnly) {
+    auto* rule = new EditInputRule(limit, digitsOnly, edit);
+    edit->setValidator(rule);
+    edit->installEventFilter(rule);
 }
 
-bool DigitsOnlyValidator::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+bool EditInputRule::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            if (AddsNonDigit(QGuiApplication::clipboard()->text())) return true;
-        } else if (AddsNonDigit(key->text())) {
+        const bool paste = key->matches(QKeySequence::Paste);
+        const QString added = paste ? QGuiApplication::clipboard()->text() : key->text();
+        if (!paste && !AddsPrintable(added)) return QValidator::eventFilter(watched, event);
+        if (digitsOnly_ && AddsNonDigit(added)) return true;
+        const qsizetype room = limit_ - (edit->text().size() - edit->selectedText().size());
+        if (room <= 0) return true;
+        if (paste) {
+            edit->insert(added.left(room));
             return true;
         }
     }
@@ -85,7 +103,6 @@ PagerPage::~PagerPage() = default;
 
 void PagerPage::BuildControls() {
     DialogLayout layout(this);
-    auto* digitsOnly = new DigitsOnlyValidator(this);
 
     // Seven capcodes in three rows: 1 2 3 / 4 5 6 / 7.
     QGroupBox* capcodeGroup = layout.Group(QStringLiteral("CAPCODE     "), 4, 0, 196, 50);
@@ -94,7 +111,6 @@ void PagerPage::BuildControls() {
         const int x = 12 + column * 64, y = 10 + row * 13;
         layout.Static(0, QString::number(index + 1), x, y + 2, 6, 9);
         QLineEdit* edit = layout.Edit(kCapcodeIds[index], QString(), x + 8, y, 44, 12);
-        digitsOnly->Attach(edit);
         ui.capcodes[size_t(index)] = edit;
     }
     // The CAPCODE box sits in the blanks of its group's caption.
@@ -120,7 +136,6 @@ void PagerPage::BuildControls() {
     layout.Static(0, QStringLiteral("Increase"), 138, 60, 56, 8);
     ui.baseId = layout.DropList(1010, 10, 69, 58, 12);
     ui.pagerNumber = layout.Edit(1029, QString(), 74, 69, 58, 12);
-    digitsOnly->Attach(ui.pagerNumber);
     ui.increase = layout.DropList(1012, 138, 69, 56, 12);
     ui.writeCounter = layout.DropList(1011, 10, 69, 58, 12);
     ui.writeCounter->hide();
@@ -131,9 +146,7 @@ void PagerPage::BuildControls() {
     layout.Static(0, QStringLiteral("Serial Number"), 138, 93, 56, 8);
     ui.baudRate = layout.DropList(1007, 10, 102, 58, 12);
     ui.frequency = layout.Edit(1008, QString(), 74, 102, 58, 12);
-    digitsOnly->Attach(ui.frequency);
     ui.serialNumber = layout.Edit(1009, QString(), 138, 102, 56, 12);
-    digitsOnly->Attach(ui.serialNumber);
 
     layout.Group(QStringLiteral("Option"), 4, 117, 196, 56);
     layout.Static(0, QStringLiteral("Mode"), 10, 126, 58, 8);
@@ -236,11 +249,11 @@ void PagerPage::StartPage() {
         ui.locationNumber->setText(Text(kDefaultLocationNumber));
     }
 
-    for (QLineEdit* capcode : ui.capcodes) capcode->setMaxLength(kCapcodeLimit);
-    ui.frequency->setMaxLength(kFrequencyLimit);
-    ui.serialNumber->setMaxLength(kSerialNumberLimit);
-    ui.pagerNumber->setMaxLength(kPagerNumberLimit);
-    ui.locationNumber->setMaxLength(kLocationNumberLimit);
+    for (QLineEdit* capcode : ui.capcodes) EditInputRule::Attach(capcode, kCapcodeLimit, true);
+    EditInputRule::Attach(ui.frequency, kFrequencyLimit, true);
+    EditInputRule::Attach(ui.serialNumber, kSerialNumberLimit, true);
+    EditInputRule::Attach(ui.pagerNumber, kPagerNumberLimit, true);
+    EditInputRule::Attach(ui.locationNumber, kLocationNumberLimit, false);
 
     if (table_.modeList == ModeListRule::DisabledAtStart) ui.mode->setEnabled(false);
     ui.capcodeBox->setChecked(false);

@@ -23,18 +23,24 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 
-// Accepts only the characters 0-9, typed or pasted: a paste holding anything else is refused whole.
-// Texts set from code are not filtered (READ and LOAD put what they find; the checks judge it).
-// A line edit stops consulting its validator once code has put such a text in it, so typed and
-// pasted keys are also filtered here: attach with Attach(), not setValidator().
-class DigitsOnlyValidator : public QValidator {
+// What the user may type or paste into an edit: at most `limit` characters, and only 0-9 when
+// `digitsOnly`. A paste holding a non-digit is refused whole; one that is too long is cut to fit.
+// Texts set from code are kept as given (READ and LOAD put what they find; the checks judge it),
+// so the limit is not the edit's maxLength, which would cut them. A line edit stops consulting its
+// validator once code has put such a text in it, so keys and pastes are also filtered here.
+class EditInputRule : public QValidator {
 public:
-    using QValidator::QValidator;
+    EditInputRule(int limit, bool digitsOnly, QObject* parent);
     State validate(QString& input, int& position) const override;
-    void Attach(QLineEdit* edit);
+    // Attaches a rule of its own to `edit` (owned by the edit).
+    static void Attach(QLineEdit* edit, int limit, bool digitsOnly);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int limit_;
+    bool digitsOnly_;
 };
 
 // One pager page: the skeleton every model page shares. Controls carry their template ids as

@@ -348,6 +348,20 @@ TEST_F(Pages, TextSetFromCodeStaysButTypingStillTakesDigitsOnly) {
     EXPECT_EQ(frequency->text(), "45.517");
 }
 
+TEST_F(Pages, TextSetFromCodeIsNeverCutToTheTypingLimit) {
+    // A loaded "457.5750" must reach the checks whole; the limit binds only what the user types.
+    auto page = Start("MIRALDOS");
+    auto* frequency = Get<QLineEdit>(*page, 1008);
+    frequency->setText("457.5750");
+    EXPECT_EQ(frequency->text(), "457.5750");
+    frequency->end(false);
+    QTest::keyClicks(frequency, "1");
+    EXPECT_EQ(frequency->text(), "457.5750");
+    auto* capcode = Get<QLineEdit>(*page, 1023);
+    capcode->setText("07080001");
+    EXPECT_EQ(capcode->text(), "07080001");
+}
+
 // --- TORVEK modes --------------------------------------------------------------------------
 
 TEST_F(Pages, TorvekRebuildsTheBaseIdListByMode) {
