@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
 
 namespace {
 WaitOverride& CurrentOverride() {
@@ -24,4 +25,20 @@ void PumpMessagesFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::AllEvents);
+}
+
+void PumpSchedule::Wait(int milliseconds) {
+    if (milliseconds <= 0) return;
+    if (CurrentOverride()) {
+        CurrentOverride()(milliseconds);
+        return;
+    }
+    using namespace std::chrono;
+    const long long now = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    if (startNs_ < 0) startNs_ = now;
+    dueNs_ += milliseconds * 1000000LL;
+    const long long remainingNs = startNs_ + dueNs_ - now;
+    // Always dispatch what is waiting, even when this step is already due.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (remainingNs > 0) PumpMessagesFor(int((remainingNs + 999999) / 1000000));
 }

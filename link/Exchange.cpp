@@ -45,12 +45,13 @@ int Exchange::SendSerial(std::string_view body) {
 }
 
 bool Exchange::Wait(const WaitSteps& steps) {
+    PumpSchedule schedule;
     for (int position = steps.first; position <= steps.last; ++position) {
         if (steps.endWhenLinkDrops && link_.linkOpen && !*link_.linkOpen) {
             SetProgress(steps.last);
             return false;
         }
-        PumpMessagesFor(steps.milliseconds);
+        schedule.Wait(steps.milliseconds);
         SetProgress(position);
     }
     return true;
