@@ -15,6 +15,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
+#include "pager/CapcodeFormulas.h"
 #include "pager/Pages.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"
@@ -28,6 +29,7 @@ enum class Do {
     BaseId,     // pick the entry with this text from the open list
     Multiple,   // the same for Multiple
     Mode,       // arrow keys on the Mode list until it shows this text
+    ModeEntry,  // pick this entry from the open Mode list (one choice, no modes passed on the way)
     Pager,      // select the Pager Number and type this text
     Box,        // click the CAPCODE box
     Capcode2,   // select capcode 2 and type this text (the box must be checked)
@@ -90,6 +92,7 @@ protected:
                 case Do::BaseId: Pick(Get<QComboBox>(page, 1010), step.text); break;
                 case Do::Multiple: Pick(Get<QComboBox>(page, 1014), step.text); break;
                 case Do::Mode: KeyTo(Get<QComboBox>(page, 1013), step.text); break;
+                case Do::ModeEntry: Pick(Get<QComboBox>(page, 1013), step.text); break;
                 case Do::Pager: TypeInto(Get<QLineEdit>(page, 1029), step.text); break;
                 case Do::Box: QTest::mouseClick(Get(page, 1024), Qt::LeftButton); break;
                 case Do::Capcode2: TypeInto(Get<QLineEdit>(page, 1002), step.text); break;
@@ -184,6 +187,97 @@ TEST_F(CapcodePages, PellwinAndZunovexShowTheirTable) {
              {{"0129984", "0120040", "0120000", "0129992", "0129952", "0129960", "0708000"}, "5", "012", "+8", true}},
             {"+8 ceiling", model, {{Do::BaseId, "012"}, {Do::Pager, "1300"}}, {{nullptr, "0129992"}, "1249"}},
         });
+    }
+}
+
+// Choosing the Base ID runs the page's whole derivation (with "+1" also the switch of form); the
+// steps before it only bring Base ID, Multiple and Pager Number to where the choice is made.
+TEST_F(CapcodePages, BaseIdChoiceGivesTheWorkedCapcodes) {
+    RunCases({
+        {"008, +8, pager 5",
+         "MIRALDOS",
+         {{Do::BaseId, "008"}, {Do::Pager, "5"}, {Do::BaseId, "008"}},
+         {{"0089984", "0080040", "0080000", "0089992", "0089999", "0089998", "0708000"}, "5", "008", "+8", true, ""}},
+        {"008, +1, pager 5",
+         "MIRALDOS",
+         {{Do::BaseId, "008"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "008"}},
+         {{"0081248", "0080005", "0080000", "0081249", "0089999", "0089998", "0701000"}, "5", "008", "+1", true, ""}},
+        {"000, +8, pager 5",
+         "MIRALDOS",
+         {{Do::Pager, "5"}, {Do::BaseId, "000"}},
+         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "5", "000", "+8", false, ""}},
+        // Choosing "000" while "+1" shows: Multiple goes to "+8", fixed capcodes stay in the "+8" form.
+        {"000 chosen under +1, pager 5",
+         "MIRALDOS",
+         {{Do::BaseId, "008"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
+         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "5", "000", "+8", false, ""}},
+        {"000, +8, pager 2000",
+         "MIRALDOS",
+         {{Do::Pager, "2000"}, {Do::BaseId, "000"}},
+         {{"0009984", "0016000", "0000000", "0009992", "0079992", "0079984", "0708000"}, "2000", "000", "+8", false, ""}},
+        {"000, +8, pager 5000",
+         "MIRALDOS",
+         {{Do::Pager, "5000"}, {Do::BaseId, "000"}},
+         {{"0009984", "0040000", "0000000", "0009992", "0079992", "0079984", "0708000"}, "5000", "000", "+8", false, ""}},
+        {"012, +8, pager 5",
+         "PELLWIN",
+         {{Do::BaseId, "012"}, {Do::Pager, "5"}, {Do::BaseId, "012"}},
+         {{"0129984", "0120040", "0120000", "0129992", "0129952", "0129960", "0708000"}, "5", "012", "+8", true, ""}},
+        {"012, +1, pager 5",
+         "PELLWIN",
+         {{Do::BaseId, "012"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "012"}},
+         {{"0121248", "0120005", "0120000", "0121249", "0121244", "0121245", "0701000"}, "5", "012", "+1", true, ""}},
+        {"000 chosen under +1, pager 5",
+         "PELLWIN",
+         {{Do::BaseId, "012"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
+         {{"0009984", "0000040", "0000000", "0009992", "0009952", "0009960", "0708000"}, "5", "000", "+8", false, ""}},
+        {"012, +1, pager 5",
+         "ZUNOVEX",
+         {{Do::BaseId, "012"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "012"}},
+         {{"0121248", "0120005", "0120000", "0121249", "0121244", "0121245", "0701000"}, "5", "012", "+1", true, ""}},
+        {"200, +8, pager 1249",
+         "ZUNOVEX",
+         {{Do::BaseId, "200"}, {Do::Pager, "1249"}, {Do::BaseId, "200"}},
+         {{"2009984", "2009992", "2000000", "2009992", "2009952", "2009960", "0708000"}, "1249", "200", "+8", true, ""}},
+        // PELLWIN page start: derive, then the mode routine takes Base ID "000" from capcode 2.
+        {"page start",
+         "PELLWIN",
+         {},
+         {{"0009984", "0000008", "0000000", "0009992", "0009952", "0009960", "0708000"}, "1", "000"}},
+    });
+}
+
+// Back and forth between the forms; a "+1" pager past 1249 comes down to it when "+8" is chosen.
+TEST_F(CapcodePages, MultipleChangeMovesTheFixedCapcodesBetweenForms) {
+    auto page = Start("MIRALDOS");
+    Run(*page, {{Do::BaseId, "008"}, {Do::Pager, "5"}});
+    const Capcodes plus8 = {"0089984", "0080040", "0080000", "0089992", "0089999", "0089998", "0708000"};
+    ExpectShown(*page, {plus8});
+    Run(*page, {{Do::Multiple, "+1"}});
+    ExpectShown(*page, {{"0081248", "0080005", "0080000", "0081249", "0089999", "0089998", "0701000"}});
+    Run(*page, {{Do::Multiple, "+8"}});
+    ExpectShown(*page, {plus8, "5"});
+
+    struct CeilingCase {
+        const char* model;
+        const char* base;
+        const char* capcode1;
+        const char* capcode2Before;
+        const char* capcode2After;
+        const char* log;  // nullptr: not looked at
+    } cases[] = {
+        {"MIRALDOS", "008", "0089984", "0081300", "0089992", nullptr},
+        {"PELLWIN", "012", "0129984", "0121300", "0129992", "Please confirm Multiple."},
+    };
+    for (const CeilingCase& row : cases) {
+        SCOPED_TRACE(row.model);
+        auto ceiling = Start(row.model);
+        Run(*ceiling, {{Do::BaseId, row.base}, {Do::Multiple, "+1"}, {Do::Pager, "1300"}, {Do::BaseId, row.base}});
+        ExpectShown(*ceiling, {{nullptr, row.capcode2Before}, "1300"});
+        Run(*ceiling, {{Do::Multiple, "+8"}});
+        // The switch to the "+8" form follows the ceiling.
+        ExpectShown(*ceiling, {{row.capcode1, row.capcode2After, nullptr, nullptr, nullptr, nullptr, "0708000"}, "1249",
+                               row.base, "+8", std::nullopt, row.log});
     }
 }
 
@@ -299,6 +393,119 @@ TEST_F(CapcodePages, TorvekShowsEveryModeRow) {
          {{Do::BaseId, "010"}, {Do::Pager, "1300"}},
          {{nullptr, "0109992"}, "1249"}},
     });
+}
+
+// Choosing the Base ID derives, then runs the Multiple handler and with it the mode routine: every
+// row of the mode table.
+TEST_F(CapcodePages, TorvekBaseIdChoiceDerivesEveryModeRow) {
+    RunCases({
+        {"VANTO-SERV 000, +8, pager 5",
+         "TORVEK",
+         {{Do::Mode, "VANTO-SERV"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
+         {{"0079928", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "5", "000", "+8", false, ""}},
+        {"VANTO-SERV 200, +8, pager 5",
+         "TORVEK",
+         {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "200"}, {Do::Pager, "5"}, {Do::BaseId, "200"}},
+         {{"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "5", "200", "+8", false, ""}},
+        {"VANTO-SERV 050, +1, pager 7",
+         "TORVEK",
+         {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "050"}, {Do::Pager, "7"}, {Do::BaseId, "050"}},
+         {{"0509991", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "7", "050", "+1", false, ""}},
+        {"VANTO-MGR 000, +8, pager 5",
+         "TORVEK",
+         {{Do::Mode, "VANTO-MGR"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
+         {{"0900000", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "5", "000", "+8", false, ""}},
+        {"VANTO-MGR 200, +8, pager 5",
+         "TORVEK",
+         {{Do::Mode, "VANTO-MGR"}, {Do::BaseId, "200"}, {Do::Pager, "5"}, {Do::BaseId, "200"}},
+         {{"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "5", "200", "+8", false, ""}},
+        {"VANTO-MGR 050, +1, pager 7",
+         "TORVEK",
+         {{Do::Mode, "VANTO-MGR"}, {Do::BaseId, "050"}, {Do::Pager, "7"}, {Do::BaseId, "050"}},
+         {{"0509989", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "7", "050", "+1", false, ""}},
+        {"VANTO-DESK 000, +8, pager 5",
+         "TORVEK",
+         {{Do::Mode, "VANTO-DESK"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
+         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "5", "000", "+8", false, ""}},
+        {"VANTO-DESK 050, +8, pager 5",
+         "TORVEK",
+         {{Do::Mode, "VANTO-DESK"}, {Do::BaseId, "050"}, {Do::Pager, "5"}, {Do::BaseId, "050"}},
+         {{"0509984", "0500040", "0500000", "0509992", "0509999", "0509998", "0708000"}, "5", "050", "+8", true, ""}},
+        {"VANTO-DESK 050, +1, pager 5",
+         "TORVEK",
+         {{Do::Mode, "VANTO-DESK"}, {Do::BaseId, "050"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "050"}},
+         {{"0501248", "0500005", "0500000", "0501249", "0509999", "0509998", "0701000"}, "5", "050", "+1", true, ""}},
+        {"HME 010, +8, pager 5",
+         "TORVEK",
+         {{Do::BaseId, "010"}, {Do::Pager, "5"}, {Do::BaseId, "010"}},
+         {{"0107288", "0100040", "0100000", "0107296", "0107304", "0107312", "0708000"}, "5", "010", "+8", true, ""}},
+        {"HME 010, +1, pager 5",
+         "TORVEK",
+         {{Do::BaseId, "010"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "010"}},
+         {{"0100911", "0100005", "0100000", "0100912", "0100913", "0100914", "0701000"}, "5", "010", "+1", true, ""}},
+        // Page start: the mode routine, then the first Base ID of the HME list.
+        {"page start",
+         "TORVEK",
+         {},
+         {{"0017288", "0010008", "0010000", "0017296", "0017304", "0017312", "0708000"}, "1", "001", "+8", true}},
+    });
+}
+
+// A Mode choice puts the first Base ID of the new list in front of capcode 2, then runs the mode routine.
+TEST_F(CapcodePages, TorvekModeChoiceDerivesFromTheFirstBaseId) {
+    struct ModeChangeCase {
+        const char* name;
+        std::vector<Step> before;  // the page as the new Mode is chosen
+        const char* newMode;
+        BaseIdList list;
+        Shown shown;
+        bool boxChecked;
+        bool boxEnabled;
+    } cases[] = {
+        {"HME to VANTO-SERV", {{Do::BaseId, "010"}, {Do::Pager, "5"}}, "VANTO-SERV", BaseIdList::TorvekVanto,
+         {{"0079928", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, nullptr, "000", "+8", false},
+         false, false},
+        {"HME to VANTO-MGR with typed capcodes", {{Do::BaseId, "010"}, {Do::Pager, "5"}, {Do::Box}}, "VANTO-MGR",
+         BaseIdList::TorvekVanto,
+         {{"0900000", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, nullptr, "000", "+8", false},
+         false, false},
+        {"VANTO-SERV to HME", {{Do::Mode, "VANTO-SERV"}, {Do::Pager, "5"}}, "HME", BaseIdList::TorvekHme,
+         {{"0017288", "0010040", "0010000", "0017296", "0017304", "0017312", "0708000"}, nullptr, "001", "+8", true},
+         false, true},
+        {"VANTO-SERV 050 to HME", {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "050"}, {Do::Pager, "7"}}, "HME",
+         BaseIdList::TorvekHme,
+         {{"0010911", "0010007", "0010000", "0010912", "0010913", "0010914", "0701000"}, nullptr, "001", "+1", true},
+         false, true},
+        {"HME to VANTO-DESK", {{Do::BaseId, "010"}, {Do::Pager, "5"}}, "VANTO-DESK", BaseIdList::TorvekDesk,
+         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, nullptr, "000", "+8", false},
+         false, true},
+        {"HME +1 to VANTO-DESK", {{Do::BaseId, "010"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}}, "VANTO-DESK",
+         BaseIdList::TorvekDesk,
+         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, nullptr, "000", "+8", false},
+         false, true},
+        {"HME typed to VANTO-DESK", {{Do::BaseId, "010"}, {Do::Pager, "5"}, {Do::Box}}, "VANTO-DESK",
+         BaseIdList::TorvekDesk,
+         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, nullptr, "000", "+8", false},
+         true, true},
+    };
+    for (const ModeChangeCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto page = Start("TORVEK");
+        Run(*page, row.before);
+        Run(*page, {{Do::ModeEntry, row.newMode}});
+        ExpectShown(*page, row.shown);
+        auto* baseId = Get<QComboBox>(*page, 1010);
+        QStringList entries;
+        for (const std::string& entry : BaseIdEntries(row.list)) entries.append(QString::fromStdString(entry));
+        QStringList shownEntries;
+        for (int index = 0; index < baseId->count(); ++index) shownEntries.append(baseId->itemText(index));
+        EXPECT_EQ(shownEntries, entries);
+        EXPECT_EQ(baseId->currentIndex(), 0);
+        auto* box = Get<QCheckBox>(*page, 1024);
+        EXPECT_EQ(box->isChecked(), row.boxChecked);
+        EXPECT_EQ(box->isEnabled(), row.boxEnabled);
+        for (int id : kCapcodeIds) EXPECT_EQ(Get(*page, id)->isEnabled(), row.boxChecked) << id;
+    }
 }
 
 TEST_F(CapcodePages, TorvekModeChangeStartsFromTheFirstBaseIdAndResetsTheBox) {
