@@ -206,12 +206,6 @@ void PellwinMultipleSelected(CapcodeWork& work) {
     }
 }
 
-void PellwinBaseIdSelected(CapcodeWork& work) {
-    PellwinDerive(work);
-    if (!work.Now().manualCapcodes) PellwinSwitch(work);
-    PellwinUpdate(work);
-}
-
 template <typename Run>
 CapcodeWrites Run1(std::string_view model, const CapcodeTexts& texts, Run run) {
     CapcodeWork work(model, texts);
@@ -281,7 +275,6 @@ CapcodeTexts ApplyWrites(std::string_view model, CapcodeTexts texts, const Capco
     for (int i = 0; i < 7; ++i)
         if (writes.capcodes[i]) texts.capcodes[i] = *writes.capcodes[i];
     if (writes.pagerNumber) texts.pagerNumber = *writes.pagerNumber;
-    if (writes.manualCapcodes) texts.manualCapcodes = *writes.manualCapcodes;
     if (writes.justWritten) texts.justWritten = *writes.justWritten;
     if (writes.multipleChangeRunning) texts.multipleChangeRunning = *writes.multipleChangeRunning;
     return texts;
@@ -384,11 +377,6 @@ void CapcodeWork::SelectMultiple(std::string text) {
     out_.multiple = std::move(text);
 }
 
-void CapcodeWork::CheckBox(bool checked) {
-    now_.manualCapcodes = checked;
-    out_.manualCapcodes = checked;
-}
-
 void CapcodeWork::SetJustWritten(bool value) {
     now_.justWritten = value;
     out_.justWritten = value;
@@ -465,25 +453,6 @@ CapcodeWrites ApplyMode(std::string_view model, const CapcodeTexts& texts) {
     return {};
 }
 
-CapcodeWrites OnPagerNumberChanged(std::string_view model, const CapcodeTexts& texts) {
-    return UpdateCapcode2(model, texts);
-}
-
-CapcodeWrites OnBaseIdSelected(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Miraldos:
-        return Run1(model, texts, [](CapcodeWork& work) {
-            MiraldosUpdate(work);
-            MiraldosDerive(work);
-            if (!work.Now().manualCapcodes) MiraldosSwitch(work);
-        });
-    case Family::Pellwin: return Run1(model, texts, PellwinBaseIdSelected);
-    case Family::Torvek: return torvek::OnBaseIdSelected(texts);
-    case Family::Unknown: break;
-    }
-    return {};
-}
-
 CapcodeWrites OnMultipleSelected(std::string_view model, const CapcodeTexts& texts) {
     switch (FamilyOf(model)) {
     case Family::Miraldos: return Run1(model, texts, MiraldosMultipleSelected);
@@ -491,12 +460,6 @@ CapcodeWrites OnMultipleSelected(std::string_view model, const CapcodeTexts& tex
     case Family::Torvek: return torvek::OnMultipleSelected(texts);
     case Family::Unknown: break;
     }
-    return {};
-}
-
-CapcodeWrites OnModeSelected(std::string_view model, const CapcodeTexts& texts) {
-    // PELLWIN and ZUNOVEX hold a single disabled "none" entry; MIRALDOS's list is never enabled.
-    if (FamilyOf(model) == Family::Torvek) return torvek::OnModeSelected(texts);
     return {};
 }
 
@@ -510,25 +473,6 @@ CapcodeWrites OnCapcodeBoxClicked(std::string_view model, const CapcodeTexts& te
         work.EnableMultiple(typed || work.Now().baseId != "000");
         if (!typed) work.ApplyForm(IsPlus8(work.Now().multiple) ? kFormC1347Plus8 : kFormC1347Plus1);
     });
-}
-
-CapcodeWrites OnWriteCounterSelected(std::string_view model, const CapcodeTexts& texts) {
-    if (FamilyOf(model) != Family::Miraldos) return {};
-    return Run1(model, texts, MiraldosDerive);
-}
-
-CapcodeWrites OnPageStart(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Miraldos: return Run1(model, texts, MiraldosDerive);
-    case Family::Pellwin:
-        return Run1(model, texts, [](CapcodeWork& work) {
-            PellwinDerive(work);
-            PellwinApplyMode(work);
-        });
-    case Family::Torvek: return torvek::OnPageStart(texts);
-    case Family::Unknown: break;
-    }
-    return {};
 }
 
 CapcodeWrites AfterWrite(std::string_view model, const CapcodeTexts& texts) {

@@ -49,7 +49,6 @@ struct CapcodeWrites {
     std::optional<int> baseIdEntry;          // then select this entry
     std::optional<std::string> multiple;     // select this Multiple entry ("+1" / "+8")
     std::optional<bool> multipleEnabled;
-    std::optional<bool> manualCapcodes;       // check or uncheck the CAPCODE box
     std::optional<bool> capcodeBoxEnabled;
     std::optional<bool> capcodeEditsEnabled;  // Base ID and Pager Number get the opposite
     std::optional<std::string> message;       // LOG line: the last text the routine showed
@@ -68,14 +67,10 @@ CapcodeWrites UpdateCapcode2(std::string_view model, const CapcodeTexts& texts);
 CapcodeWrites SwitchCapcodeForm(std::string_view model, const CapcodeTexts& texts);
 CapcodeWrites ApplyMode(std::string_view model, const CapcodeTexts& texts);  // not MIRALDOS
 
-// The handlers: what each control change runs, in its order.
-CapcodeWrites OnPagerNumberChanged(std::string_view model, const CapcodeTexts& texts);
-CapcodeWrites OnBaseIdSelected(std::string_view model, const CapcodeTexts& texts);
+// The handlers that are more than one routine in a row. The other control changes (Base ID, Mode,
+// page start, the write counter) chain the routines above on the page itself, one at a time.
 CapcodeWrites OnMultipleSelected(std::string_view model, const CapcodeTexts& texts);  // texts.multiple: the new one
-CapcodeWrites OnModeSelected(std::string_view model, const CapcodeTexts& texts);      // TORVEK; texts.systemMode: the new one
 CapcodeWrites OnCapcodeBoxClicked(std::string_view model, const CapcodeTexts& texts);  // texts.manualCapcodes: the new state
-CapcodeWrites OnWriteCounterSelected(std::string_view model, const CapcodeTexts& texts);  // MIRALDOS
-CapcodeWrites OnPageStart(std::string_view model, const CapcodeTexts& texts);
 CapcodeWrites AfterWrite(std::string_view model, const CapcodeTexts& texts);  // the closing derivation of WRITE
 
 // The page's Multiple enabling rule for PELLWIN and ZUNOVEX (MIRALDOS: always; TORVEK: TorvekModes.h).
@@ -131,7 +126,6 @@ public:
     void SelectBaseIdValue(long long value);
     void SelectMultiple(std::string text);
     void EnableMultiple(bool enable) { out_.multipleEnabled = enable; }
-    void CheckBox(bool checked);
     void EnableBox(bool enable) { out_.capcodeBoxEnabled = enable; }
     void EnableCapcodeEdits(bool enable) { out_.capcodeEditsEnabled = enable; }
     void ShowMessage(std::string text) { out_.message = std::move(text); }

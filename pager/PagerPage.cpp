@@ -372,7 +372,6 @@ void PagerPage::ApplyCapcodeWrites(const CapcodeWrites& writes) {
     }
 
     // Nothing is opened while an exchange holds the page disabled; SetPageEnabled(true) sorts it out.
-    if (writes.manualCapcodes) ui.capcodeBox->setChecked(*writes.manualCapcodes);
     if (writes.multipleEnabled) ui.multiple->setEnabled(*writes.multipleEnabled && pageEnabled_);
     if (writes.capcodeBoxEnabled) SetCapcodeBoxAllowed(*writes.capcodeBoxEnabled);
     if (writes.capcodeEditsEnabled && pageEnabled_) OpenCapcodeSide(*writes.capcodeEditsEnabled);

@@ -84,6 +84,7 @@ bool TorvekMultipleAllowed(std::string_view mode, std::string_view capcode2) {
 }
 
 namespace torvek {
+namespace {
 
 void RunDeriveCapcodes(CapcodeWork& work) {
     const CapcodeTexts now = work.Now();
@@ -107,6 +108,8 @@ void RunDeriveCapcodes(CapcodeWork& work) {
     work.SetMultipleChangeRunning(false);
     work.SetJustWritten(false);
 }
+
+}  // namespace
 
 void RunUpdateCapcode2(CapcodeWork& work) {
     const CapcodeTexts now = work.Now();
@@ -161,6 +164,8 @@ void RunUpdateCapcode2(CapcodeWork& work) {
         work.SetPagerNumber(kPlus1PagerCeiling);
     }
 }
+
+namespace {
 
 void RunSwitchCapcodeForm(CapcodeWork& work) {
     const TorvekMode* mode = FindTorvekMode(work.Now().systemMode);
@@ -276,41 +281,13 @@ void RunMultipleSelected(CapcodeWork& work) {
     if (!work.Now().manualCapcodes) RunSwitchCapcodeForm(work);
 }
 
+}  // namespace
+
 CapcodeWrites DeriveCapcodes(const CapcodeTexts& texts) { return Run1(texts, RunDeriveCapcodes); }
 CapcodeWrites UpdateCapcode2(const CapcodeTexts& texts) { return Run1(texts, RunUpdateCapcode2); }
 CapcodeWrites SwitchCapcodeForm(const CapcodeTexts& texts) { return Run1(texts, RunSwitchCapcodeForm); }
 CapcodeWrites ApplyMode(const CapcodeTexts& texts) { return Run1(texts, RunApplyMode); }
 CapcodeWrites OnMultipleSelected(const CapcodeTexts& texts) { return Run1(texts, RunMultipleSelected); }
-
-CapcodeWrites OnBaseIdSelected(const CapcodeTexts& texts) {
-    return Run1(texts, [](CapcodeWork& work) {
-        RunDeriveCapcodes(work);
-        RunMultipleSelected(work);
-    });
-}
-
-CapcodeWrites OnModeSelected(const CapcodeTexts& texts) {
-    return Run1(texts, [](CapcodeWork& work) {
-        const TorvekMode* mode = FindTorvekMode(work.Now().systemMode);
-        if (!mode) return;
-        // A new prefix on capcode 2 makes ApplyMode start from the first Base ID of the new list.
-        const std::string c2 = work.Now().capcodes[1];
-        work.SetCapcode(2, std::string(IsHme(*mode) ? "001" : "000") + std::string(c2.size() > 3 ? c2.substr(3) : ""));
-        if (mode->boxClearedOnChange) {
-            work.CheckBox(false);
-            work.EnableBox(false);
-        }
-        RunApplyMode(work);
-        if (!work.Now().manualCapcodes) RunSwitchCapcodeForm(work);
-    });
-}
-
-CapcodeWrites OnPageStart(const CapcodeTexts& texts) {
-    return Run1(texts, [](CapcodeWork& work) {
-        RunApplyMode(work);
-        work.SelectBaseIdEntry(0);
-    });
-}
 
 CapcodeWrites AfterWrite(const CapcodeTexts& texts) {
     return Run1(texts, [](CapcodeWork& work) {

@@ -40,16 +40,9 @@ CapcodeWrites DeriveCapcodes(const CapcodeTexts& texts);
 CapcodeWrites UpdateCapcode2(const CapcodeTexts& texts);
 CapcodeWrites SwitchCapcodeForm(const CapcodeTexts& texts);
 CapcodeWrites ApplyMode(const CapcodeTexts& texts);
-CapcodeWrites OnModeSelected(const CapcodeTexts& texts);      // texts.systemMode: the new Mode
 CapcodeWrites OnMultipleSelected(const CapcodeTexts& texts);  // texts.multiple: the new Multiple
-CapcodeWrites OnBaseIdSelected(const CapcodeTexts& texts);
-CapcodeWrites OnPageStart(const CapcodeTexts& texts);
 CapcodeWrites AfterWrite(const CapcodeTexts& texts);
 
-// The same on a running page state, for composing handlers.
-void RunDeriveCapcodes(CapcodeWork& work);
+// UpdateCapcode2 on a running page state: the TORVEK Pager Number change handler.
 void RunUpdateCapcode2(CapcodeWork& work);
-void RunSwitchCapcodeForm(CapcodeWork& work);
-void RunApplyMode(CapcodeWork& work);
-void RunMultipleSelected(CapcodeWork& work);
 }  // namespace torvek

@@ -47,83 +47,6 @@ TEST(NumberText, ReadsLeadingDigitsAndWritesZeroFilled) {
 
 // ---- MIRALDOS ----
 
-struct DeriveCase {
-    const char* model;
-    const char* base;
-    const char* multiple;  // selected before the event
-    const char* pager;
-    Capcodes expected;
-    const char* multipleAfter;
-    bool multipleEnabled;
-};
-
-// Choosing the Base ID runs the whole derivation of the page (and with "+1" the switch of form).
-TEST(CapcodeDerivation, BaseIdSelectionGivesTheWorkedCapcodes) {
-    const DeriveCase cases[] = {
-        {"MIRALDOS", "008", "+8", "5",
-         {"0089984", "0080040", "0080000", "0089992", "0089999", "0089998", "0708000"}, "+8", true},
-        {"MIRALDOS", "008", "+1", "5",
-         {"0081248", "0080005", "0080000", "0081249", "0089999", "0089998", "0701000"}, "+1", true},
-        {"MIRALDOS", "000", "+8", "5",
-         {"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false},
-        // Choosing "000" while "+1" shows: Multiple goes to "+8", fixed capcodes stay in the "+8" form.
-        {"MIRALDOS", "000", "+1", "5",
-         {"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false},
-        {"MIRALDOS", "000", "+8", "2000",
-         {"0009984", "0016000", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false},
-        {"MIRALDOS", "000", "+8", "5000",
-         {"0009984", "0040000", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false},
-        {"PELLWIN", "012", "+8", "5",
-         {"0129984", "0120040", "0120000", "0129992", "0129952", "0129960", "0708000"}, "+8", true},
-        {"PELLWIN", "012", "+1", "5",
-         {"0121248", "0120005", "0120000", "0121249", "0121244", "0121245", "0701000"}, "+1", true},
-        {"PELLWIN", "000", "+1", "5",
-         {"0009984", "0000040", "0000000", "0009992", "0009952", "0009960", "0708000"}, "+8", false},
-        {"ZUNOVEX", "012", "+1", "5",
-         {"0121248", "0120005", "0120000", "0121249", "0121244", "0121245", "0701000"}, "+1", true},
-        {"ZUNOVEX", "200", "+8", "1249",
-         {"2009984", "2009992", "2000000", "2009992", "2009952", "2009960", "0708000"}, "+8", true},
-    };
-    for (const DeriveCase& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.base + " " + c.multiple + " P" + c.pager);
-        const CapcodeTexts in = Page(c.base, c.multiple, c.pager);
-        const CapcodeWrites w = OnBaseIdSelected(c.model, in);
-        const CapcodeTexts out = ApplyWrites(c.model, in, w);
-        EXPECT_EQ(out.capcodes, c.expected);
-        EXPECT_EQ(out.multiple, c.multipleAfter);
-        ASSERT_TRUE(w.multipleEnabled.has_value());
-        EXPECT_EQ(*w.multipleEnabled, c.multipleEnabled);
-        EXPECT_EQ(out.baseId, c.base);
-        EXPECT_EQ(out.pagerNumber, c.pager);
-        EXPECT_FALSE(w.message.has_value());
-    }
-}
-
-TEST(CapcodeDerivation, MiraldosMultipleSwitchMovesFixedCapcodesBetweenForms) {
-    const CapcodeTexts shown = ApplyWrites("MIRALDOS", Page("008", "+8", "5"), OnPageStart("MIRALDOS", Page("008", "+8", "5")));
-    ASSERT_EQ(shown.capcodes[0], "0089984");
-
-    CapcodeTexts toPlus1 = shown;
-    toPlus1.multiple = "+1";
-    const CapcodeTexts plus1 = ApplyWrites("MIRALDOS", toPlus1, OnMultipleSelected("MIRALDOS", toPlus1));
-    EXPECT_EQ(plus1.capcodes,
-              (Capcodes{"0081248", "0080005", "0080000", "0081249", "0089999", "0089998", "0701000"}));
-
-    CapcodeTexts back = plus1;
-    back.multiple = "+8";
-    const CapcodeTexts plus8 = ApplyWrites("MIRALDOS", back, OnMultipleSelected("MIRALDOS", back));
-    EXPECT_EQ(plus8.capcodes, shown.capcodes);
-
-    // "+1" with pager 1300, then "+8": the pager comes down to 1249 first.
-    CapcodeTexts big = ApplyWrites("MIRALDOS", Page("008", "+1", "1300"), OnBaseIdSelected("MIRALDOS", Page("008", "+1", "1300")));
-    ASSERT_EQ(big.capcodes[1], "0081300");
-    big.multiple = "+8";
-    const CapcodeTexts capped = ApplyWrites("MIRALDOS", big, OnMultipleSelected("MIRALDOS", big));
-    EXPECT_EQ(capped.pagerNumber, "1249");
-    EXPECT_EQ(capped.capcodes[1], "0089992");
-    EXPECT_EQ(capped.capcodes[0], "0089984");
-}
-
 struct PagerCase {
     const char* model;
     const char* base;
@@ -133,6 +56,7 @@ struct PagerCase {
     const char* capcode2;
 };
 
+// The Pager Number change handler is UpdateCapcode2 alone.
 TEST(CapcodeDerivation, TypedPagerNumberMeetsTheCeilings) {
     const PagerCase cases[] = {
         {"MIRALDOS", "008", "+8", "5", std::nullopt, "0080040"},
@@ -154,7 +78,7 @@ TEST(CapcodeDerivation, TypedPagerNumberMeetsTheCeilings) {
     for (const PagerCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.base + " " + c.multiple + " typed " + c.typed);
         const CapcodeTexts in = Page(c.base, c.multiple, c.typed);
-        const CapcodeWrites w = OnPagerNumberChanged(c.model, in);
+        const CapcodeWrites w = UpdateCapcode2(c.model, in);
         EXPECT_EQ(w.pagerNumber, c.pagerShown);
         const CapcodeTexts out = ApplyWrites(c.model, in, w);
         EXPECT_EQ(out.capcodes[1], c.capcode2);
@@ -231,30 +155,7 @@ TEST(CapcodeDerivation, UncheckingTheBoxRewritesC1C3C4C7FromTheirOwnPrefixes) {
     for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());
 }
 
-TEST(CapcodeDerivation, PellwinOverCeilingWarnsAndKeepsSevenDigits) {
-    // The Multiple goes "+1" -> "+8" at pager 1300: the mode routine warns and brings it to 1249.
-    const CapcodeTexts shown = ApplyWrites("PELLWIN", Page("012", "+1", "1300"), OnBaseIdSelected("PELLWIN", Page("012", "+1", "1300")));
-    ASSERT_EQ(shown.capcodes[1], "0121300");
-    CapcodeTexts in = shown;
-    in.multiple = "+8";
-    const CapcodeWrites w = OnMultipleSelected("PELLWIN", in);
-    const CapcodeTexts out = ApplyWrites("PELLWIN", in, w);
-    EXPECT_EQ(w.message, "Please confirm Multiple.");
-    EXPECT_EQ(out.pagerNumber, "1249");
-    EXPECT_EQ(out.capcodes[1], "0129992");
-    EXPECT_EQ(out.capcodes[0], "0129984");  // the switch to the "+8" form follows
-    EXPECT_EQ(out.capcodes[6], "0708000");
-    EXPECT_EQ(out.baseId, "012");
-}
-
-TEST(CapcodeDerivation, PageStartAndMarks) {
-    // PELLWIN page start: derive, then the mode routine takes Base ID "000" from capcode 2.
-    CapcodeTexts start = Page("000", "+8", "1");
-    const CapcodeTexts pellwin = ApplyWrites("PELLWIN", start, OnPageStart("PELLWIN", start));
-    EXPECT_EQ(pellwin.capcodes,
-              (Capcodes{"0009984", "0000008", "0000000", "0009992", "0009952", "0009960", "0708000"}));
-    EXPECT_EQ(pellwin.baseId, "000");
-
+TEST(CapcodeDerivation, AfterWriteClearsTheMark) {
     // MIRALDOS after a WRITE with typed capcodes: capcode 2 brought to seven digits, mark cleared.
     CapcodeTexts typed = Page("008", "+8", "3", true, {"0089984", "00824", "0080000", "0089992", "0089999", "0089998", "0708000"});
     typed.justWritten = true;
@@ -280,9 +181,12 @@ TEST(CapcodeDerivation, BaseIdListsAndEntries) {
 }
 
 TEST(CapcodeDerivation, UnknownModelWritesNothing) {
-    const CapcodeWrites w = OnBaseIdSelected("QUENLARK", Page("008", "+8", "5"));
-    for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());
-    EXPECT_FALSE(w.pagerNumber.has_value());
+    const CapcodeTexts in = Page("008", "+8", "5");
+    for (const CapcodeWrites& w : {DeriveCapcodes("QUENLARK", in), UpdateCapcode2("QUENLARK", in),
+                                   SwitchCapcodeForm("QUENLARK", in), OnMultipleSelected("QUENLARK", in)}) {
+        for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());
+        EXPECT_FALSE(w.pagerNumber.has_value());
+    }
 }
 
 }  // namespace

@@ -62,21 +62,20 @@ const RowCase kRows[] = {
      {"0100911", "0100005", "0100000", "0100912", "0100913", "0100914", "0701000"}, "+1", true},
 };
 
-// Every row of the mode table, reached two ways: the closing derivation of WRITE, and choosing
-// the Base ID (which also runs the Multiple handler and with it the mode routine).
+// Every row of the mode table through the closing derivation of WRITE. Choosing the Base ID on the
+// page reaches the same rows (tests/ui/test_capcode_pages.cpp).
 TEST(TorvekModes, EveryModeRowDerivesTheTableCapcodes) {
     for (const RowCase& c : kRows) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.base + " " + c.multiple + " P" + c.pager);
         const CapcodeTexts in = Page(c.mode, c.base, c.multiple, c.pager);
-        for (const CapcodeWrites& w : {torvek::AfterWrite(in), OnBaseIdSelected("TORVEK", in)}) {
-            const CapcodeTexts out = After(in, w);
-            EXPECT_EQ(out.capcodes, c.expected);
-            EXPECT_EQ(out.multiple, c.multipleAfter);
-            EXPECT_EQ(w.multipleEnabled, c.multipleEnabled);
-            EXPECT_EQ(out.baseId, c.base);
-            EXPECT_EQ(out.pagerNumber, c.pager);
-            EXPECT_FALSE(w.message.has_value());
-        }
+        const CapcodeWrites w = torvek::AfterWrite(in);
+        const CapcodeTexts out = After(in, w);
+        EXPECT_EQ(out.capcodes, c.expected);
+        EXPECT_EQ(out.multiple, c.multipleAfter);
+        EXPECT_EQ(w.multipleEnabled, c.multipleEnabled);
+        EXPECT_EQ(out.baseId, c.base);
+        EXPECT_EQ(out.pagerNumber, c.pager);
+        EXPECT_FALSE(w.message.has_value());
     }
 }
 
@@ -107,6 +106,7 @@ struct PagerCase {
     std::optional<std::string> c4, c5, c6;  // none: not written
 };
 
+// The Pager Number change handler is UpdateCapcode2 alone.
 TEST(TorvekModes, TypedPagerNumberMeetsTheModeCeilings) {
     const PagerCase cases[] = {
         {"VANTO-SERV", "050", "+1", "7", false, std::nullopt, "0509007", "0509107", "0509207", "0509307"},
@@ -130,7 +130,7 @@ TEST(TorvekModes, TypedPagerNumberMeetsTheModeCeilings) {
                      (c.readFilling ? " while READ fills" : ""));
         CapcodeTexts in = Page(c.mode, c.base, c.multiple, c.typed);
         in.readFilling = c.readFilling;
-        const CapcodeWrites w = OnPagerNumberChanged("TORVEK", in);
+        const CapcodeWrites w = UpdateCapcode2("TORVEK", in);
         EXPECT_EQ(w.pagerNumber, c.pagerShown);
         EXPECT_EQ(w.capcodes[1], c.c2);
         EXPECT_EQ(w.capcodes[3], c.c4);
@@ -139,72 +139,11 @@ TEST(TorvekModes, TypedPagerNumberMeetsTheModeCeilings) {
     }
 }
 
-struct ModeChangeCase {
-    const char* name;
-    CapcodeTexts before;  // as shown, with the new Mode selected
-    const char* newMode;
-    BaseIdList list;
-    const char* base;
-    Capcodes expected;
-    const char* multiple;
-    bool multipleEnabled;
-    bool boxChecked;
-    std::optional<bool> boxEnabled;
-};
-
 CapcodeTexts Shown(const char* mode, const char* base, const char* multiple, const char* pager, bool typed = false) {
     const CapcodeTexts in = Page(mode, base, multiple, pager);
     CapcodeTexts shown = After(in, torvek::AfterWrite(in));
     shown.manualCapcodes = typed;
     return shown;
-}
-
-TEST(TorvekModes, ModeChangeRestartsFromTheFirstBaseId) {
-    const ModeChangeCase cases[] = {
-        {"HME to VANTO-SERV", Shown("HME", "010", "+8", "5"), "VANTO-SERV", BaseIdList::TorvekVanto, "000",
-         {"0079928", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "+8", false, false, false},
-        {"HME to VANTO-MGR with typed capcodes", Shown("HME", "010", "+8", "5", true), "VANTO-MGR",
-         BaseIdList::TorvekVanto, "000",
-         {"0900000", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "+8", false, false, false},
-        {"VANTO-SERV to HME", Shown("VANTO-SERV", "000", "+8", "5"), "HME", BaseIdList::TorvekHme, "001",
-         {"0017288", "0010040", "0010000", "0017296", "0017304", "0017312", "0708000"}, "+8", true, false, true},
-        {"VANTO-SERV 050 to HME", Shown("VANTO-SERV", "050", "+1", "7"), "HME", BaseIdList::TorvekHme, "001",
-         {"0010911", "0010007", "0010000", "0010912", "0010913", "0010914", "0701000"}, "+1", true, false, true},
-        {"HME to VANTO-DESK", Shown("HME", "010", "+8", "5"), "VANTO-DESK", BaseIdList::TorvekDesk, "000",
-         {"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false, false, true},
-        {"HME +1 to VANTO-DESK", Shown("HME", "010", "+1", "5"), "VANTO-DESK", BaseIdList::TorvekDesk, "000",
-         {"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false, false, true},
-        {"HME typed to VANTO-DESK", Shown("HME", "010", "+8", "5", true), "VANTO-DESK", BaseIdList::TorvekDesk, "000",
-         {"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false, true, true},
-    };
-    for (const ModeChangeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        CapcodeTexts in = c.before;
-        in.systemMode = c.newMode;
-        const CapcodeWrites w = OnModeSelected("TORVEK", in);
-        const CapcodeTexts out = After(in, w);
-        EXPECT_EQ(w.baseIdList, c.list);
-        EXPECT_EQ(w.baseIdEntry, 0);
-        EXPECT_EQ(out.baseId, c.base);
-        EXPECT_EQ(out.capcodes, c.expected);
-        EXPECT_EQ(out.multiple, c.multiple);
-        EXPECT_EQ(w.multipleEnabled, c.multipleEnabled);
-        EXPECT_EQ(out.manualCapcodes, c.boxChecked);
-        EXPECT_EQ(w.capcodeBoxEnabled, c.boxEnabled);
-        EXPECT_EQ(w.capcodeEditsEnabled, c.boxChecked);
-    }
-}
-
-TEST(TorvekModes, PageStartShowsHmeBaseOne) {
-    const CapcodeTexts in = Page("HME", "", "+8", "1");
-    const CapcodeWrites w = torvek::OnPageStart(in);
-    const CapcodeTexts out = After(in, w);
-    EXPECT_EQ(w.baseIdList, BaseIdList::TorvekHme);
-    EXPECT_EQ(out.baseId, "001");
-    EXPECT_EQ(out.capcodes, (Capcodes{"0017288", "0010008", "0010000", "0017296", "0017304", "0017312", "0708000"}));
-    EXPECT_EQ(w.multipleEnabled, true);
-    EXPECT_EQ(w.capcodeBoxEnabled, true);
-    EXPECT_EQ(w.capcodeEditsEnabled, false);
 }
 
 TEST(TorvekModes, MultipleChangeAboveTheCeilingWarns) {
@@ -281,7 +220,8 @@ TEST(TorvekModes, MultipleEnablingRule) {
 
 TEST(TorvekModes, UnknownModeWritesNothing) {
     const CapcodeTexts in = Page("", "010", "+8", "5");
-    for (const CapcodeWrites& w : {torvek::ApplyMode(in), torvek::DeriveCapcodes(in), OnModeSelected("TORVEK", in)}) {
+    for (const CapcodeWrites& w : {torvek::ApplyMode(in), torvek::DeriveCapcodes(in), torvek::UpdateCapcode2(in),
+                                   torvek::SwitchCapcodeForm(in)}) {
         EXPECT_FALSE(w.baseIdList.has_value());
         for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());
     }
