@@ -315,7 +315,9 @@ void CQUENLARKDlg::timerEvent(QTimerEvent* event) {
         OnStartTimer();
     } else if (event->timerId() == timerIds[kClearResponseTimer]) {
         StopTimer(kClearResponseTimer);
-        ResponseText.clear();
+        // A command started right after the connection has cleared the text itself and is now
+        // waiting for its reply: wiping that would fail the command.
+        if (pageCommandsRunning == 0) ResponseText.clear();
     } else if (event->timerId() == timerIds[kClickCounterTimer]) {
         StopTimer(kClickCounterTimer);
         clickCounter = 0;

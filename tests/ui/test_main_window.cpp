@@ -202,3 +202,22 @@ TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCommand) {
+    Start();
+    window->ResponseText = "stray";
+    window->StartTimer(0, 10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->ResponseText.empty(); }, 5000));
+
+    // F2 pressed right after the connection: WRITE has sent its query and waits for the answer.
+    window->pageCommandsRunning = 1;
+    window->ResponseText = "\x01YES\x03\x04";
+    window->StartTimer(0, 10);
+    QTest::qWait(200);  // the timer is due long before this ends
+    EXPECT_EQ(window->ResponseText, "\x01YES\x03\x04");
+    window->pageCommandsRunning = 0;
+}
+
+}  // namespace
