@@ -87,6 +87,23 @@ void MiraldosUpdate(CapcodeWork& work) {
     }
 }
 
+}  // namespace
+
+bool PagerNumberFollowsTypedCapcode2(CapcodeWork& work, std::string_view message) {
+    const std::string typed = work.Now().capcodes[1];
+    const long long address = AddressOf(typed);
+    if (IsPlus8(work.Now().multiple) && address % 8 != 0) {
+        work.ShowMessage(std::string(message));
+        return false;
+    }
+    work.SetPagerNumber(IsPlus8(work.Now().multiple) ? address / 8 : address);
+    // Capcode 2 stays as typed: undo what the Pager Number change wrote into it.
+    work.SetCapcode(2, typed);
+    return true;
+}
+
+namespace {
+
 void MiraldosMultipleSelected(CapcodeWork& work) {
     const CapcodeTexts now = work.Now();
     const std::string typed = now.capcodes[1];
@@ -94,19 +111,7 @@ void MiraldosMultipleSelected(CapcodeWork& work) {
     if (prefix >= 1 && prefix <= 7) {
         work.ShowMessage(kCheckCapcode2);
     } else if (now.manualCapcodes) {
-        const long long address = AddressOf(typed);
-        bool pagerSet = false;
-        if (!IsPlus8(now.multiple)) {
-            work.SetPagerNumber(address);
-            pagerSet = true;
-        } else if (address % 8 == 0) {
-            work.SetPagerNumber(address / 8);
-            pagerSet = true;
-        } else {
-            work.ShowMessage(kCheckCapcode2);
-        }
-        // A typed capcode 2 stays as typed: undo what the Pager Number change wrote into it.
-        if (pagerSet) work.SetCapcode(2, typed);
+        PagerNumberFollowsTypedCapcode2(work, kCheckCapcode2);
         if (work.Now().baseId == "000")
             work.SelectBaseIdEntry(0);
         else
@@ -189,16 +194,7 @@ void PellwinMultipleSelected(CapcodeWork& work) {
     const CapcodeTexts now = work.Now();
     if (now.manualCapcodes) {
         const std::string typed = now.capcodes[1];
-        const long long address = AddressOf(typed);
-        if (!IsPlus8(now.multiple)) {
-            work.SetPagerNumber(address);
-            work.SetCapcode(2, typed);
-        } else if (address % 8 == 0) {
-            work.SetPagerNumber(address / 8);
-            work.SetCapcode(2, typed);
-        } else {
-            work.ShowMessage(kCheckCapcode);
-        }
+        PagerNumberFollowsTypedCapcode2(work, kCheckCapcode);
         work.SelectBaseIdValue(PrefixOf(typed));
     } else {
         PellwinApplyMode(work);

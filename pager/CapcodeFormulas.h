@@ -148,6 +148,11 @@ private:
     int pagerNumberDepth_ = 0;
 };
 
+// A Multiple change while the capcodes are typed: the Pager Number follows capcode 2's address
+// (divided by 8 under "+8") and capcode 2 keeps its seven typed digits; an address "+8" cannot
+// reach shows `message` instead. Returns whether the Pager Number was set.
+bool PagerNumberFollowsTypedCapcode2(CapcodeWork& work, std::string_view message);
+
 // The model routines on a running page state (the TORVEK ones are in TorvekModes.h).
 // The Pager Number change handler: the model's UpdateCapcode2.
 void RunPagerNumberChange(CapcodeWork& work);

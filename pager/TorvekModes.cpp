@@ -263,16 +263,7 @@ void RunMultipleSelected(CapcodeWork& work) {
     const bool skip = prefix >= 1 && prefix <= 7 && !IsHme(*mode);
     if (!skip) {
         if (now.manualCapcodes) {
-            const long long address = NumberOf(LastChars(typed, 4));
-            if (!IsPlus8(now.multiple)) {
-                work.SetPagerNumber(address);
-                work.SetCapcode(2, typed);
-            } else if (address % 8 == 0) {
-                work.SetPagerNumber(address / 8);
-                work.SetCapcode(2, typed);
-            } else {
-                work.ShowMessage(kCheckCapcode2);
-            }
+            PagerNumberFollowsTypedCapcode2(work, kCheckCapcode2);
             work.SelectBaseIdValue(prefix);
         } else {
             RunApplyMode(work);

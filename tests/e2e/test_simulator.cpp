@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ChannelReceiver.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -27,39 +29,7 @@ QString SimulatorPath() {
     return dir + "/quenlark-sim";
 }
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 10s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
-class Receiver : public QObject {
-public:
-    explicit Receiver(SerialChannel& channel) : channel_(channel) {}
-    std::string responseText;
-    int receives = 0;
-    int gone = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == kReceiveNotification) {
-            ++receives;
-            responseText += TakeReceivedText(channel_.queue());
-            return true;
-        }
-        if (e->type() == kDeviceGoneNotification) {
-            ++gone;
-            return true;
-        }
-        return QObject::event(e);
-    }
-
-private:
-    SerialChannel& channel_;
-};
 
 class Simulator : public ::testing::Test {
 protected:
@@ -117,7 +87,7 @@ protected:
     QProcess sim;
     std::string port;
     SerialChannel channel;
-    Receiver receiver{channel};
+    ChannelReceiver receiver{channel};
 };
 
 TEST_F(Simulator, IdentifiesAsEachModel) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ChannelReceiver.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QTest>
@@ -24,45 +26,8 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 // Stands in for the main window: counts the notifications and drains the ring as its handler does.
-class Receiver : public QObject {
-public:
-    explicit Receiver(SerialChannel& channel) : channel_(channel) {}
-    int receives = 0;
-    int gone = 0;
-    std::vector<std::string> messages;
-    std::string responseText;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == kReceiveNotification) {
-            ++receives;
-            responseText += TakeReceivedText(channel_.queue());
-            return true;
-        }
-        if (e->type() == kDeviceGoneNotification) {
-            ++gone;
-            return true;
-        }
-        if (e->type() == kChannelMessageNotification) {
-            messages.push_back(static_cast<ChannelMessageEvent*>(e)->text);
-            return true;
-        }
-        return QObject::event(e);
-    }
-
-private:
-    SerialChannel& channel_;
-};
 
 // Dispatches events until the condition holds; the deadline only guards against a hang.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 10s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 std::string ReadAvailable(int fd, std::size_t want) {
     std::string got;
@@ -122,7 +87,7 @@ protected:
     int port = -1;
     std::string portPath;
     SerialChannel channel;
-    Receiver receiver{channel};
+    ChannelReceiver receiver{channel};
 };
 
 TEST_F(SerialChannelTest, LineSettingsReachTheDevice) {
