@@ -59,11 +59,6 @@ void ReportToPortCheck(const CQUENLARKDlg& window, const std::string& message) {
     }
 }
 
-void RemoveEvery(std::string& text, const std::string& what) {
-    if (what.empty()) return;
-    for (std::size_t at; (at = text.find(what)) != std::string::npos;) text.erase(at, what.size());
-}
-
 }  // namespace
 
 void CQUENLARKDlg::ConnectToPort(const std::string& port) {
@@ -107,9 +102,8 @@ void CQUENLARKDlg::ConnectToPort(const std::string& port) {
         const std::string taken = ResponseText;
         ResponseText.clear();
         const Identity identity = EvaluateIdentify(taken, HidReplyText);
-        identifyReply = StripReply(taken);
         versionCode = identity.versionCode;
-        RemoveEvery(identifyReply, versionCode);
+        identifyReply = WithoutEvery(StripReply(taken), versionCode);
         if (identity.model.empty())
             OnUnrecognisedReply(port);
         else

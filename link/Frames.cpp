@@ -60,3 +60,14 @@ std::string StripReply(std::string_view text) {
     }
     return out;
 }
+
+std::string WithoutEvery(std::string_view text, std::string_view word) {
+    if (word.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(word, from)) != std::string_view::npos; from = at + word.size())
+        out.append(text.substr(from, at - from));
+    out.append(text.substr(from));
+    return out;
+}

@@ -27,3 +27,7 @@ std::string HidReport(std::string_view body);
 
 // Removes every SOH and every ETX EOT pair wherever they stand; a lone ETX or EOT stays.
 std::string StripReply(std::string_view text);
+
+// Every occurrence of `word` removed in one pass from left to right, as a text replacement does:
+// an occurrence that the removals join together stays. An empty word removes nothing.
+std::string WithoutEvery(std::string_view text, std::string_view word);

@@ -2,18 +2,6 @@
 
 #include "link/Frames.h"
 
-namespace {
-void RemoveEvery(std::string& text, const std::string& what) {
-    if (what.empty()) return;
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(what, from)) != std::string::npos; from = at + what.size())
-        out.append(text, from, at - from);
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
-}
-}  // namespace
-
 bool StartsWithWord(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && text.substr(0, word.size()) == word;
 }
@@ -22,7 +10,7 @@ Identity EvaluateIdentify(const std::string& responseText, const std::string& hi
     Identity identity;
     std::string reply = StripReply(responseText);
     identity.versionCode = reply.size() > 4 ? reply.substr(reply.size() - 4) : reply;
-    RemoveEvery(reply, identity.versionCode);
+    reply = WithoutEvery(reply, identity.versionCode);
 
     for (std::string_view word : {kMiraldos, kTorvek, kPellwin, kZunovex}) {
         if (reply == word || StartsWithWord(hidReplyText, word)) {

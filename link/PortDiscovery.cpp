@@ -18,10 +18,6 @@
 
 namespace {
 
-void RemoveEvery(std::string& text, std::string_view what) {
-    for (std::size_t at; (at = text.find(what)) != std::string::npos;) text.erase(at, what.size());
-}
-
 bool BeginsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
@@ -51,7 +47,7 @@ std::vector<DeviceMapEntry> ParseDevicePortsFile(const std::string& bytes) {
         std::istringstream words(line);
         DeviceMapEntry entry;
         if (!(words >> entry.deviceName >> entry.port)) continue;
-        RemoveEvery(entry.deviceName, "\\Device\\");
+        entry.deviceName = WithoutEvery(entry.deviceName, "\\Device\\");
         entries.push_back(std::move(entry));
     }
     return entries;

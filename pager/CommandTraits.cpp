@@ -1,5 +1,6 @@
 #include "pager/CommandTraits.h"
 
+#include "link/Frames.h"
 #include "pager/NumberText.h"
 
 namespace {
@@ -269,13 +270,6 @@ constexpr ReadTraits kZunovexRead{
     .setsStatusLine = false,
 };
 
-std::string RemoveEvery(std::string_view text, std::string_view word) {
-    std::string kept(text);
-    if (word.empty()) return kept;
-    for (std::size_t at; (at = kept.find(word)) != std::string::npos;) kept.erase(at, word.size());
-    return kept;
-}
-
 }  // namespace
 
 const WriteTraits& WriteTraitsOf(PagerModel model, bool pellwinViaSelection) {
@@ -334,12 +328,12 @@ std::string VersionCodeOf(std::string_view rawReply) {
 
 bool ModelConfirmed(const WriteTraits& traits, std::string_view strippedReply, std::string_view hidReply) {
     if (hidReply.starts_with("YES")) return true;
-    const std::string reply = RemoveEvery(strippedReply, traits.removedFromReplies);
+    const std::string reply = WithoutEvery(strippedReply, traits.removedFromReplies);
     return traits.yesAt == YesAt::Begins ? reply.starts_with("YES") : reply.ends_with("YES");
 }
 
 bool WriteSucceeded(const WriteTraits& traits, std::string_view strippedReply, std::string_view hidReply) {
-    return hidReply == "SUCCESS" || RemoveEvery(strippedReply, traits.removedFromReplies) == "SUCCESS";
+    return hidReply == "SUCCESS" || WithoutEvery(strippedReply, traits.removedFromReplies) == "SUCCESS";
 }
 
 NextPager NextPagerAfterWrite(NextPagerRule rule, const PagerSettings& s) {

@@ -24,12 +24,6 @@ bool ModelTestPassed(ReadOutcome outcome) {
     return outcome == ReadOutcome::Empty || outcome == ReadOutcome::DataError || outcome == ReadOutcome::Success;
 }
 
-std::string WithoutEvery(std::string text, const std::string& word) {
-    if (word.empty()) return text;
-    for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, word.size());
-    return text;
-}
-
 }  // namespace
 
 void PagerPage::OnRead() {

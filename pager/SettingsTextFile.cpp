@@ -1,5 +1,6 @@
 #include "pager/SettingsTextFile.h"
 
+#include "link/Frames.h"
 #include "pager/WireCodes.h"
 #include "pager/WireText.h"
 
@@ -22,12 +23,6 @@ std::string StoredLocation(std::string_view location) {
         else stored += c;
     }
     return stored;
-}
-
-std::string EveryOccurrenceRemoved(std::string text, std::string_view removed) {
-    for (std::size_t at = text.find(removed); at != std::string::npos; at = text.find(removed, at))
-        text.erase(at, removed.size());
-    return text;
 }
 
 std::string_view AfterKey(std::string_view token, std::string_view key) {
@@ -65,7 +60,7 @@ std::string LoadedLocation(std::string_view token) {
 
 // The Base rule: the entry the stored value selects, as the text of that entry (empty: none).
 std::string LoadedBaseId(PagerModel model, std::string_view modeText, std::string_view token) {
-    const std::optional<int> value = DigitsValue(EveryOccurrenceRemoved(std::string(token), "Base:"));
+    const std::optional<int> value = DigitsValue(WithoutEvery(token, "Base:"));
     if (!value) return {};
     auto entry = [&](int index) { return BaseIdTextAt(model, modeText, index); };
     switch (model) {
@@ -164,7 +159,7 @@ SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes,
     }
     update.multiple = Selected(take(), "M", multipleText);
     update.alert = Selected(take(), "A", [&](std::string_view code) { return alertText(model, code); });
-    update.alertTime = Selected(EveryOccurrenceRemoved(take(), "AlertTime:"), "T",
+    update.alertTime = Selected(WithoutEvery(take(), "AlertTime:"), "T",
                                 [&](std::string_view code) { return alertTimeText(model, code); });
     const std::string& location = take();
     if (!dealer) update.locationNumber = LoadedLocation(location);
@@ -178,7 +173,7 @@ SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes,
     update.increase = take() == "I1" ? "+1" : "none";
     update.baseId = LoadedBaseId(model, mode, take());
     if (model == PagerModel::Pellwin || model == PagerModel::Zunovex) update.multipleEnabled = *update.baseId != "000";
-    update.pagerNumber = EveryOccurrenceRemoved(take(), "Address:");
+    update.pagerNumber = WithoutEvery(take(), "Address:");
 
     SettingsFileLoad load;
     load.outcome = LoadOutcome::Loaded;

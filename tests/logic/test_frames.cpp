@@ -49,6 +49,21 @@ TEST(Frames, StripRemovesEverySohAndEveryEtxEotPair) {
     EXPECT_EQ(StripReply(Frame("C10000001C2")), "C10000001C2");
 }
 
+TEST(Frames, WithoutEveryRemovesInOnePassFromTheLeft) {
+    const struct {
+        std::string_view text, word, kept;
+    } cases[] = {
+        {"TORVEKYESTORVEK", "TORVEK", "YES"},
+        {"PELLWINV-00", "V-00", "PELLWIN"},
+        {"BaBase:se:12", "Base:", "Base:12"},  // what the removal joins stays, as a text replacement leaves it
+        {"ver7ver", "ver", "7"},
+        {"aaa", "aa", "a"},
+        {"SUCCESS", "", "SUCCESS"},  // an empty word removes nothing (and must not loop)
+        {"", "YES", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithoutEvery(c.text, c.word), c.kept) << c.text << " - " << c.word;
+}
+
 struct IdentifyCase {
     const char* name;
     std::string responseText;
