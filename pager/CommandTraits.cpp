@@ -322,10 +322,6 @@ int PrescribedReadMs(PagerModel model, bool pellwinViaSelection, bool hid) {
     return total;
 }
 
-std::string VersionCodeOf(std::string_view rawReply) {
-    return rawReply.size() > 9 ? std::string(rawReply.substr(9, 4)) : std::string();
-}
-
 bool ModelConfirmed(const WriteTraits& traits, std::string_view strippedReply, std::string_view hidReply) {
     if (hidReply.starts_with("YES")) return true;
     const std::string reply = WithoutEvery(strippedReply, traits.removedFromReplies);

@@ -103,10 +103,6 @@ int TotalMs(const WaitSteps& steps);
 
 // ---- the reply tests ----
 
-// The version code of a version-query reply: characters 9 .. 12 of the raw text (shorter or empty
-// when the text is).
-std::string VersionCodeOf(std::string_view rawReply);
-
 // Whether the programmer confirmed the model: the stripped serial reply (with the row's word
 // removed) holds "YES" where the row says, or the HID reply taken in this exchange begins with it.
 bool ModelConfirmed(const WriteTraits& traits, std::string_view strippedReply, std::string_view hidReply);

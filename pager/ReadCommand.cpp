@@ -9,6 +9,7 @@
 #include "app/Prompts.h"
 #include "link/Exchange.h"
 #include "link/Frames.h"
+#include "link/Identify.h"
 #include "log/ActivityLog.h"
 #include "pager/CommandTraits.h"
 #include "pager/PageCommands.h"
@@ -48,7 +49,7 @@ void PagerPage::OnRead() {
     if (traits.versionQuery) {
         if (!hid) link.Send(kVersionQueryBody);
         link.Wait(hid ? traits.versionWaitHid : traits.versionWaitSerial);
-        window.versionCode = VersionCodeOf(window.ResponseText);
+        window.versionCode = VersionCodeFromReply(window.ResponseText);
         window.ResponseText.clear();
     }
     if (traits.serialVersionProbe) {

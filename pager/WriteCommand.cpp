@@ -8,6 +8,7 @@
 
 #include "link/Exchange.h"
 #include "link/Frames.h"
+#include "link/Identify.h"
 #include "log/ActivityLog.h"
 #include "pager/CommandTraits.h"
 #include "pager/NumberText.h"
@@ -58,7 +59,7 @@ void PagerPage::OnWrite() {
                 link.Send(kVersionQueryBody);
                 link.Wait(traits.versionWaitSerial);
             }
-            window.versionCode = VersionCodeOf(window.ResponseText);
+            window.versionCode = VersionCodeFromReply(window.ResponseText);
             window.ResponseText.clear();
             generation = FirmwareGenerationOf(window.versionCode);
         }
