@@ -50,9 +50,6 @@ public:
     Reply Take();
     // Send, Wait, Take.
     Reply Run(std::string_view body, const WaitSteps& steps);
-
-    const ExchangeLink& link() const { return link_; }
-
 private:
     void SetProgress(int position);
     ExchangeLink link_;

@@ -12,5 +12,3 @@ void CTAB1::BaseIdSelected() {
 
 // Only a program chooses in this invisible list; it derives like a Base ID change.
 void CTAB1::WriteCounterSelected() { DeriveCapcodes(); }
-
-void CTAB1::AlertSelected() { alertSelection = ui.alert->currentIndex(); }

@@ -215,7 +215,6 @@ void PagerPage::WireHandlers() {
     connect(ui.mode, &QComboBox::activated, this, [this] {
         if (modeRoutineArmed) ModeSelected();
     });
-    connect(ui.alert, &QComboBox::activated, this, [this] { AlertSelected(); });
     connect(ui.capcodeBox, &QCheckBox::clicked, this, [this] { CapcodeBoxChanged(); });
     // The Pager Number's handler runs on every change, from code too.
     connect(ui.pagerNumber, &QLineEdit::textChanged, this, [this] {
@@ -345,7 +344,6 @@ void PagerPage::CapcodeBoxChanged() { RunCapcodeRoutine(::OnCapcodeBoxClicked); 
 
 void PagerPage::RunAfterWrite() { RunCapcodeRoutine(::AfterWrite); }
 void PagerPage::RunModeRoutine() { ApplyMode(); }
-void PagerPage::RunDerivation() { DeriveCapcodes(); }
 
 void PagerPage::RunCapcodeRoutine(CapcodeRoutine routine) {
     if (modelWord_.empty()) return;

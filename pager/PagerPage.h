@@ -78,8 +78,6 @@ public:
     void RunAfterWrite();
     // The mode routine (ApplyMode) once READ has filled the page; nothing on the MIRALDOS page.
     void RunModeRoutine();
-    // A full derivation from Base ID, Pager Number, Multiple and Mode.
-    void RunDerivation();
     // Set by a successful WRITE; the next derivation reads and clears it.
     void SetJustWritten(bool written) { justWritten = written ? 1 : 0; }
     bool JustWritten() const { return justWritten != 0; }
@@ -142,7 +140,6 @@ protected:
     virtual void BaseIdSelected() {}
     virtual void ModeSelected() {}
     virtual void WriteCounterSelected() {}
-    virtual void AlertSelected() {}
 
     // --- helpers for the routines ---
     QString Capcode(int number) const;  // number 1..7

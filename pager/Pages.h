@@ -13,9 +13,6 @@ public:
 protected:
     void BaseIdSelected() override;
     void WriteCounterSelected() override;
-    void AlertSelected() override;
-
-    int alertSelection = 0;  // noted only; nothing on the page follows it
 };
 
 // TORVEK: four system modes, each with its own Base ID list.

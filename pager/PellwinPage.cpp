@@ -6,12 +6,8 @@ CTAB3::CTAB3(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent) 
 
 void CTAB3::BaseIdSelected() {
     DeriveCapcodes();
-    if (CapcodeBoxChecked()) {
-        UpdateCapcode2();
-    } else {
-        SwitchCapcodeForm();
-        UpdateCapcode2();
-    }
+    if (!CapcodeBoxChecked()) SwitchCapcodeForm();
+    UpdateCapcode2();
 }
 
 // The Mode list holds "none" and stays disabled; a choice would run the mode routine.
