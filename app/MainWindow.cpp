@@ -150,20 +150,18 @@ void CQUENLARKDlg::PlaceAndCentre() {
 }
 
 void CQUENLARKDlg::CreateModelPages() {
-    int index = 0;
-    for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
-        auto& page = modelPages[index++];
-        page = CreateModelPage(model, *this, this);
+    for (std::size_t index = 0; index < modelPages.size(); ++index) {
+        auto& page = modelPages[index];
+        page = CreateModelPage(kModelWords[index], *this, this);
         page->hide();
         page->StartPage();
         PlacePage(*page);
     }
-    modelPagesCreated = true;
 }
 
 void CQUENLARKDlg::OnStartTimer() {
     StopTimer(kStartTimer);
-    if (!modelPagesCreated) CreateModelPages();
+    if (!ModelPagesCreated()) CreateModelPages();
     Control(1000)->setEnabled(false);
     Control(1001)->setEnabled(false);
     Control(1003)->setEnabled(true);
@@ -177,11 +175,8 @@ void CQUENLARKDlg::OnStartTimer() {
 }
 
 PagerPage* CQUENLARKDlg::PageForModel(const std::string& model) const {
-    int index = 0;
-    for (const char* word : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
-        if (model == word) return modelPages[index].get();
-        ++index;
-    }
+    for (std::size_t index = 0; index < modelPages.size(); ++index)
+        if (model == kModelWords[index]) return modelPages[index].get();
     return nullptr;
 }
 

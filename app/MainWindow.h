@@ -29,7 +29,7 @@ public:
     PagerPage* PageForModel(const std::string& model) const;
     PagerPage* IdlePage() const { return idlePage.get(); }
     PagerPage* ShownPage() const;
-    bool ModelPagesCreated() const { return modelPagesCreated; }
+    bool ModelPagesCreated() const { return modelPages.back() != nullptr; }  // the last one made
 
     // Control of this window by template id.
     QWidget* Control(int id) const;
@@ -132,8 +132,7 @@ private:
     void PlacePage(PagerPage& page);
 
     std::unique_ptr<PagerPage> idlePage;
-    std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // MIRALDOS, TORVEK, PELLWIN, ZUNOVEX
-    bool modelPagesCreated = false;
+    std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // in the order of kModelWords
     QRect statusLineRect;  // measured once the idle page exists (client coordinates)
     QRect exitButtonRect;
     QPixmap banner;
