@@ -59,7 +59,6 @@ inline constexpr std::string_view kDefaultFrequency = "4575750";
 inline constexpr std::string_view kDefaultSerialNumber = "12345678";
 inline constexpr std::string_view kDefaultLocationNumber = "0123456789";
 inline constexpr std::string_view kDefaultPagerNumber = "1";
-inline constexpr std::string_view kDealerLevel = "dealer";
 
 // Text limits of the edits.
 inline constexpr int kCapcodeLimit = 7;

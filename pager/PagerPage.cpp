@@ -18,6 +18,7 @@
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
 #include "pager/Pages.h"
+#include "pager/WriteFrames.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ void PagerPage::StartPage() {
     ui.multiple->setCurrentIndex(kDefaultMultipleEntry);
 
     ui.frequency->setText(Text(kDefaultFrequency));
-    if (mainWindow_.AccessLevel == kDealerLevel) {
+    if (IsDealer(mainWindow_.AccessLevel)) {
         ui.serialNumber->clear();
         ui.locationNumber->clear();
         ui.serialNumber->setEnabled(false);
@@ -308,7 +309,7 @@ void PagerPage::SetPageEnabled(bool enable) {
     ui.capcodeBox->setEnabled(enable && capcodeBoxAllowed_);
     ui.voiceMessage->setEnabled(enable && table_.voiceEnabled);
 
-    const bool dealer = mainWindow_.AccessLevel == kDealerLevel;
+    const bool dealer = IsDealer(mainWindow_.AccessLevel);
     ui.serialNumber->setEnabled(!dealer && enable);
     ui.locationNumber->setEnabled(!dealer && enable);
 

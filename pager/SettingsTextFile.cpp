@@ -3,6 +3,7 @@
 #include "link/Frames.h"
 #include "pager/WireCodes.h"
 #include "pager/WireText.h"
+#include "pager/WriteFrames.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes,
     for (const std::string& token : tokens)
         if (token.size() > kMaxSettingsTokenLength) return Refused(LoadOutcome::Damaged, "Load failed - File is damaged");
 
-    const bool dealer = accessLevel == "dealer";
+    const bool dealer = IsDealer(accessLevel);
     PageUpdate update;
     std::size_t next = 1;
     auto take = [&]() -> const std::string& { return tokens[next++]; };
