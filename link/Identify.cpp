@@ -3,7 +3,7 @@
 #include "link/Frames.h"
 
 bool StartsWithWord(std::string_view text, std::string_view word) {
-    return text.size() >= word.size() && text.substr(0, word.size()) == word;
+    return text.starts_with(word);
 }
 
 Identity EvaluateIdentify(const std::string& responseText, const std::string& hidReplyText) {

@@ -18,10 +18,6 @@
 
 namespace {
 
-bool BeginsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 SerialPortLister& CurrentLister() {
     static SerialPortLister lister;
     return lister;
@@ -58,16 +54,16 @@ std::string ProbeTextFor(const std::string& strippedReply, const std::string& de
     if (StartsWithWord(strippedReply, kTorvek)) return std::string(kTorvek);
     if (StartsWithWord(strippedReply, kZunovex)) return std::string(kZunovex);
     if (StartsWithWord(strippedReply, kPellwin)) return std::string(kPellwin);
-    if (strippedReply.empty()) return BeginsWith(deviceName, "USBSER") ? std::string(kReplugText) : "Unable to know";
+    if (strippedReply.empty()) return deviceName.starts_with("USBSER") ? std::string(kReplugText) : "Unable to know";
     return "Data Error.";
 }
 
 bool IsListablePort(const std::string& portName) {
-    if (BeginsWith(portName, "HID")) return true;
+    if (portName.starts_with("HID")) return true;
 #ifdef _WIN32
-    return BeginsWith(portName, "COM");
+    return portName.starts_with("COM");
 #else
-    return BeginsWith(portName, "tty") || BeginsWith(portName, "/");
+    return portName.starts_with("tty") || portName.starts_with("/");
 #endif
 }
 
@@ -209,7 +205,7 @@ void CollectUsbSerialPorts(CQUENLARKDlg& window) {
     std::size_t kept = 0;
     const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);
     for (std::size_t index = 0; index < count && kept < ports.size(); ++index) {
-        if (!BeginsWith(map[index].deviceName, "USBSER")) continue;
+        if (!map[index].deviceName.starts_with("USBSER")) continue;
         if (kept > 0 && ports[kept - 1] == map[index].port) continue;
         ports[kept++] = map[index].port;
     }

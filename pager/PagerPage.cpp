@@ -17,6 +17,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
+#include "pager/PageCommands.h"
 #include "pager/Pages.h"
 #include "pager/WriteFrames.h"
 
@@ -29,7 +30,6 @@ constexpr int kConnectionButton = 1003;
 
 constexpr int kCapcodeIds[7] = {1001, 1002, 1003, 1004, 1005, 1006, 1023};
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 std::string Std(const QString& text) { return text.toStdString(); }
 
 bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F4; }
@@ -37,10 +37,6 @@ bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F4; }
 void SetEnabled(QWidget* control, bool enable) {
     if (control) control->setEnabled(enable);
 }
-
-}  // namespace
-
-namespace {
 
 bool IsDigit(QChar character) { return character >= QLatin1Char('0') && character <= QLatin1Char('9'); }
 
@@ -238,15 +234,15 @@ void PagerPage::StartPage() {
         list->setCurrentIndex(list->count() > 0 ? 0 : -1);
     ui.multiple->setCurrentIndex(kDefaultMultipleEntry);
 
-    ui.frequency->setText(Text(kDefaultFrequency));
+    ui.frequency->setText(PageText(kDefaultFrequency));
     if (IsDealer(mainWindow_.AccessLevel)) {
         ui.serialNumber->clear();
         ui.locationNumber->clear();
         ui.serialNumber->setEnabled(false);
         ui.locationNumber->setEnabled(false);
     } else {
-        ui.serialNumber->setText(Text(kDefaultSerialNumber));
-        ui.locationNumber->setText(Text(kDefaultLocationNumber));
+        ui.serialNumber->setText(PageText(kDefaultSerialNumber));
+        ui.locationNumber->setText(PageText(kDefaultLocationNumber));
     }
 
     for (QLineEdit* capcode : ui.capcodes) EditInputRule::Attach(capcode, kCapcodeLimit, true);
@@ -257,7 +253,7 @@ void PagerPage::StartPage() {
 
     if (table_.modeList == ModeListRule::DisabledAtStart) ui.mode->setEnabled(false);
     ui.capcodeBox->setChecked(false);
-    SetPagerNumber(Text(kDefaultPagerNumber));
+    SetPagerNumber(PageText(kDefaultPagerNumber));
     SetPageEnabled(true);
 
     switch (table_.startCapcodes) {
@@ -360,13 +356,13 @@ void PagerPage::KeepMarks(const CapcodeWrites& writes) {
 void PagerPage::ApplyCapcodeWrites(const CapcodeWrites& writes) {
     if (writes.baseIdList) RefillBaseIdList(*writes.baseIdList);
     if (writes.baseIdEntry) ui.baseId->setCurrentIndex(*writes.baseIdEntry);
-    if (writes.multiple) ui.multiple->setCurrentIndex(ui.multiple->findText(Text(*writes.multiple)));
+    if (writes.multiple) ui.multiple->setCurrentIndex(ui.multiple->findText(PageText(*writes.multiple)));
     for (int number = 1; number <= 7; ++number)
-        if (const auto& capcode = writes.capcodes[size_t(number - 1)]) SetCapcode(number, Text(*capcode));
+        if (const auto& capcode = writes.capcodes[size_t(number - 1)]) SetCapcode(number, PageText(*capcode));
     if (writes.pagerNumber) {
         const bool held = pagerNumberChangeHeld_;
         pagerNumberChangeHeld_ = true;
-        ui.pagerNumber->setText(Text(*writes.pagerNumber));
+        ui.pagerNumber->setText(PageText(*writes.pagerNumber));
         pagerNumberChangeHeld_ = held;
     }
 
@@ -376,7 +372,7 @@ void PagerPage::ApplyCapcodeWrites(const CapcodeWrites& writes) {
     if (writes.capcodeEditsEnabled && pageEnabled_) OpenCapcodeSide(*writes.capcodeEditsEnabled);
 
     KeepMarks(writes);
-    if (writes.message) ShowLogLine(Text(*writes.message));
+    if (writes.message) ShowLogLine(PageText(*writes.message));
     if (writes.setPageEnabled) SetPageEnabled(true);
 }
 
@@ -388,7 +384,7 @@ void PagerPage::RefillBaseIdList(BaseIdList list) {
 
 std::optional<std::string> PagerPage::ValidateFor(CheckAction action) {
     std::optional<std::string> message = ::Validate(modelWord_, action, ReadSettings());
-    if (message) ShowLogLine(Text(*message));
+    if (message) ShowLogLine(PageText(*message));
     return message;
 }
 
@@ -434,14 +430,14 @@ QString PagerPage::Selected(const QComboBox* list) { return list->currentIndex()
 void PagerPage::FillList(QComboBox* list, std::span<const std::string_view> entries) {
     QStringList texts;
     texts.reserve(qsizetype(entries.size()));
-    for (std::string_view entry : entries) texts.append(Text(entry));
+    for (std::string_view entry : entries) texts.append(PageText(entry));
     list->addItems(texts);
 }
 
 void PagerPage::FillList(QComboBox* list, const std::vector<std::string>& entries) {
     QStringList texts;
     texts.reserve(qsizetype(entries.size()));
-    for (const std::string& entry : entries) texts.append(Text(entry));
+    for (const std::string& entry : entries) texts.append(PageText(entry));
     list->addItems(texts);
 }
 
