@@ -225,7 +225,12 @@ void CQUENLARKDlg::RunPortCheckDialog() {
 
 void CQUENLARKDlg::OnSerialDeviceGone() {
     // A notice of a port that is no longer watched (closed since) concerns nobody.
-    if (!watchedPort.empty()) {
+    if (!watchedPort.empty() && reconnectInProgress == 1) {
+        // The port the reconnection check reopened went again: the running check ends with this
+        // removal too. A second check would delete the first while it runs.
+        watchedPort.clear();
+        Disconnect();
+    } else if (!watchedPort.empty()) {
         watchedPort.clear();
         Disconnect();
         identifyReply.clear();

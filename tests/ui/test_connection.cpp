@@ -243,6 +243,38 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
     }
 }
 
+// The programmer comes back and goes again while the reconnection check is still connecting: the
+// running check finishes that removal too. A second check would delete the first under its feet.
+TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
+    const std::string link = folder.Path() + "/programmer";
+    const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+    ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
+    window->ConnectToPort(link);
+    ASSERT_EQ(window->connectedModel, "TORVEK");
+    int checks = 0;
+    beforeCheckUsb = [&] {
+        if (++checks > 1) return;
+        const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(second.c_str(), link.c_str()), 0);
+        waits.onWait = [this, second, unplugged = false](int) mutable {
+            programmers.Deliver(window->ResponseText);
+            if (unplugged || !window->serialChannel.running()) return;
+            unplugged = true;
+            programmers.Unplug(second);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->serialChannel.watching(); }, 5000));
+        };
+    };
+    programmers.Unplug(first);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains("139"); }, 5000));
+    waits.onWait = [this](int) { programmers.Deliver(window->ResponseText); };
+
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(window->reconnectInProgress, 0);
+    EXPECT_FALSE(window->serialChannel.running());
+    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+}
+
 TEST_F(Connection, UsbSerialPortsCommandKeepsTheUsbEntries) {
     WritePorts({{"USBSER000", "ttyACM0"}, {"USBSER001", "ttyACM0"}, {"Serial0", "ttyS0"}, {"USBSER002", "ttyACM1"}});
     UsbSerialPorts()[5] = "stale";
