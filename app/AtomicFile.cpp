@@ -1,6 +1,7 @@
 #include "app/AtomicFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +15,15 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, const st
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return Reason(errno);
-    // Keep the permissions a plain new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // The replacement keeps the old file's permissions; a new file gets those of a plain new file.
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
 
     auto fail = [&](int error) -> std::optional<std::string> {
         close(fd);
@@ -41,6 +47,13 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, const st
         const int error = errno;
         unlink(temporary.c_str());
         return Reason(error);
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        fsync(dir);
+        close(dir);
     }
     return std::nullopt;
 }

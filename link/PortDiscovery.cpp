@@ -23,11 +23,15 @@ SerialPortLister& CurrentLister() {
     return lister;
 }
 
+// A device list is a few short lines; a file of any size must not stall the search.
+constexpr std::size_t kDevicePortsFileLimit = 64 * 1024;
+
 std::string ReadWholeFile(const std::string& path) {
     std::string bytes;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
         char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+        for (std::size_t n; bytes.size() < kDevicePortsFileLimit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, n);
         std::fclose(file);
     }
     return bytes;
