@@ -1,6 +1,12 @@
 #pragma once
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "pager/ModelTraits.h"
+#include "pager/PageUpdate.h"
+#include "pager/WireCodes.h"
 
 // A broken invariant is a finding like a crash: report where and stop, so the fuzzer keeps the input.
 #define FUZZ_CHECK(condition)                                                                   \
@@ -10,3 +16,17 @@
             std::abort();                                                                       \
         }                                                                                       \
     } while (0)
+
+inline bool EmptyOrSome(const std::optional<std::string>& text, bool known) { return !text || text->empty() || known; }
+
+// What READ and LOAD put into the lists: one of the list's own entries or none, and the voice and
+// mode lists only on the models that have them.
+inline void CheckListsTakeTheirOwnEntries(PagerModel model, const PageUpdate& u) {
+    const ModelTraits& traits = TraitsOf(model);
+    FUZZ_CHECK(EmptyOrSome(u.baudRate, u.baudRate && baudCode(*u.baudRate)));
+    FUZZ_CHECK(EmptyOrSome(u.multiple, u.multiple && multipleCode(*u.multiple)));
+    FUZZ_CHECK(EmptyOrSome(u.alert, u.alert && alertCode(model, *u.alert)));
+    FUZZ_CHECK(EmptyOrSome(u.alertTime, u.alertTime && alertTimeCode(model, *u.alertTime)));
+    FUZZ_CHECK(EmptyOrSome(u.voiceMessage, u.voiceMessage && voiceIndex(model, *u.voiceMessage)));
+    FUZZ_CHECK(u.voiceMessage.has_value() == traits.hasVoice);
+}

@@ -11,7 +11,6 @@
 
 namespace {
 
-bool EmptyOrSome(const std::optional<std::string>& text, bool known) { return !text || text->empty() || known; }
 
 void CheckSuccess(PagerModel model, const ReadResult& r, bool dealer) {
     const ModelTraits& traits = TraitsOf(model);
@@ -23,13 +22,7 @@ void CheckSuccess(PagerModel model, const ReadResult& r, bool dealer) {
     FUZZ_CHECK(u.serialNumber && u.serialNumber->size() <= 8);
     FUZZ_CHECK(u.locationNumber && u.locationNumber->size() <= 10);
     if (dealer) FUZZ_CHECK(u.serialNumber->empty() && u.locationNumber->empty());
-    // Lists get one of their own entries or none.
-    FUZZ_CHECK(EmptyOrSome(u.baudRate, u.baudRate && baudCode(*u.baudRate)));
-    FUZZ_CHECK(EmptyOrSome(u.multiple, u.multiple && multipleCode(*u.multiple)));
-    FUZZ_CHECK(EmptyOrSome(u.alert, u.alert && alertCode(model, *u.alert)));
-    FUZZ_CHECK(EmptyOrSome(u.alertTime, u.alertTime && alertTimeCode(model, *u.alertTime)));
-    FUZZ_CHECK(EmptyOrSome(u.voiceMessage, u.voiceMessage && voiceIndex(model, *u.voiceMessage)));
-    FUZZ_CHECK(u.voiceMessage.has_value() == traits.hasVoice);
+    CheckListsTakeTheirOwnEntries(model, u);
     FUZZ_CHECK(u.systemMode.has_value() == traits.hasMode);
     if (model == PagerModel::Torvek) FUZZ_CHECK(EmptyOrSome(u.systemMode, u.systemMode && modeCode(model, *u.systemMode)));
 }

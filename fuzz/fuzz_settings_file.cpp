@@ -18,8 +18,6 @@ bool Same(const SettingsFileLoad& a, const SettingsFileLoad& b) {
     return a.outcome == b.outcome && a.message == b.message && a.update == b.update;
 }
 
-bool EmptyOrSome(const std::optional<std::string>& text, bool known) { return !text || text->empty() || known; }
-
 void CheckTokens(std::string_view bytes) {
     const std::vector<std::string> tokens = SettingsFileTokens(bytes, bytes.size() + 1);
     std::string joined;
@@ -55,13 +53,7 @@ void CheckLoaded(PagerModel model, std::string_view bytes, const SettingsFileLoa
         FUZZ_CHECK(inFile(u.serialNumber) && u.serialNumber->size() <= 8);
         FUZZ_CHECK(u.locationNumber && u.locationNumber->size() <= 10);
     }
-    // Lists get one of their own entries or none.
-    FUZZ_CHECK(EmptyOrSome(u.baudRate, u.baudRate && baudCode(*u.baudRate)));
-    FUZZ_CHECK(EmptyOrSome(u.multiple, u.multiple && multipleCode(*u.multiple)));
-    FUZZ_CHECK(EmptyOrSome(u.alert, u.alert && alertCode(model, *u.alert)));
-    FUZZ_CHECK(EmptyOrSome(u.alertTime, u.alertTime && alertTimeCode(model, *u.alertTime)));
-    FUZZ_CHECK(EmptyOrSome(u.voiceMessage, u.voiceMessage && voiceIndex(model, *u.voiceMessage)));
-    FUZZ_CHECK(u.voiceMessage.has_value() == traits.hasVoice);
+    CheckListsTakeTheirOwnEntries(model, u);
     FUZZ_CHECK(u.increase == "+1" || u.increase == "none");
     FUZZ_CHECK(u.baseId.has_value());
     if (!u.baseId->empty()) FUZZ_CHECK(u.baseId->size() == 3);

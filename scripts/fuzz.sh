@@ -19,7 +19,7 @@ cxx=(clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address
 # target, -max_len, the pure sources it needs
 targets=(
   "fuzz_read_reply 512 pager/ReadReply.cpp pager/ModelTraits.cpp pager/WireCodes.cpp pager/WriteFrames.cpp pager/NumberText.cpp pager/CapcodeFormulas.cpp pager/TorvekModes.cpp link/Frames.cpp"
-  "fuzz_settings_file 2048 pager/SettingsTextFile.cpp pager/ModelTraits.cpp pager/WireCodes.cpp pager/WriteFrames.cpp pager/NumberText.cpp pager/CapcodeFormulas.cpp pager/TorvekModes.cpp"
+  "fuzz_settings_file 2048 pager/SettingsTextFile.cpp pager/ModelTraits.cpp pager/WireCodes.cpp pager/WriteFrames.cpp pager/NumberText.cpp pager/CapcodeFormulas.cpp pager/TorvekModes.cpp link/Frames.cpp"
   "fuzz_identify 128 link/Identify.cpp link/Frames.cpp"
 )
 
