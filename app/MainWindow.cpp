@@ -253,7 +253,8 @@ bool CQUENLARKDlg::event(QEvent* event) {
 }
 
 bool CQUENLARKDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
+    // The second press of a quick pair arrives as a double click; it is a click all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const int id = watched->objectName().toInt();
         if ((id == kHiddenOptionSpot || id == kHiddenLogSpot) && watched->parent() == this) {
             OnHiddenSpotClick(id);

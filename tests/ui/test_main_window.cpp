@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/DialogLayout.h"
 #include "app/QuenlarkApp.h"
@@ -108,6 +109,55 @@ TEST_F(MainWindowStart, ClicksSpreadOverMoreThanTheCounterTimeOpenNothing) {
         ASSERT_TRUE(QTest::qWaitFor([this] { return window->clickCounter == 0; }, 10000));
     }
     EXPECT_TRUE(responder.modalDialogs.isEmpty());
+}
+
+// Notes whether a double click was delivered to a widget; it looks before the main window's
+// program-wide filter, which takes the spots' clicks.
+class DoubleClickSeen : public QObject {
+public:
+    explicit DoubleClickSeen(QWidget* widget) : widget_(widget) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::MouseButtonDblClick) seen = true;
+        return false;
+    }
+    bool seen = false;
+
+private:
+    QObject* widget_;
+};
+
+// A left click on `widget` handed to the window system at `timestamp` (ms), as the mouse would:
+// Qt itself turns the second press of a quick pair into a double click.
+void PlatformClick(QWidget* widget, ulong timestamp) {
+    QWindow* window = widget->window()->windowHandle();
+    const QPoint centre = widget->rect().center();
+    const QPointF local = widget->mapTo(widget->window(), centre);
+    const QPointF global = widget->mapToGlobal(centre);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, int(timestamp));
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, int(timestamp + 40));
+}
+
+struct QuickClicks {
+    int spot;
+    int gapMs;  // from press to press; five presses stay well inside the 1.5 s of the counter
+    QString opened;
+};
+
+TEST_F(MainWindowStart, FiveQuickClicksAsTheMouseGivesThemOpenTheSpotsDialog) {
+    Start();
+    const QuickClicks cases[] = {{1039, 150, "137"}, {1039, 330, "137"}, {1040, 150, "138"}, {1040, 330, "138"}};
+    ulong timestamp = 1000000;
+    for (const QuickClicks& c : cases) {
+        responder.modalDialogs.clear();
+        window->clickCounter = 0;
+        timestamp += 10000;  // no double click with the previous case
+        DoubleClickSeen doubleClick(window->Control(c.spot));
+        for (int click = 0; click < 5; ++click) PlatformClick(window->Control(c.spot), timestamp + ulong(click * c.gapMs));
+        ASSERT_TRUE(doubleClick.seen) << c.spot << " every " << c.gapMs << " ms";
+        EXPECT_EQ(responder.modalDialogs, QStringList{c.opened}) << c.spot << " every " << c.gapMs << " ms";
+    }
 }
 
 TEST(SingleInstance, ASecondStartShowsItsMessageAndLeavesTheLogAlone) {
