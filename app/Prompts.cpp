@@ -2,12 +2,35 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace prompts {
 namespace {
 Responder*& Current() {
     static Responder* responder = nullptr;
     return responder;
+}
+
+// A name with a wildcard, such as the "*.txt" it opens with, is a filter as in the system's own
+// dialogs: the dialog lists what matches and stays open instead of saving a file named "*.txt".
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QString name = files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
+        if (name.contains(u'*') || name.contains(u'?')) {
+            setNameFilter(name);
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+void Apply(QFileDialog& dialog, const FileRequest& request) {
+    dialog.setNameFilter(request.filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.selectFile(request.initialName);  // an empty name leaves the field empty
 }
 }  // namespace
 
@@ -22,10 +45,10 @@ QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const 
 
 QString SaveFileName(QWidget* parent, const FileRequest& request) {
     if (Current()) return Current()->SaveFileName(parent, request);
-    QFileDialog dialog(parent, QString(), QString(), request.filter);
+    SaveDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    Apply(dialog, request);
     // The overwrite question is the dialog's own (on by default).
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
@@ -33,10 +56,10 @@ QString SaveFileName(QWidget* parent, const FileRequest& request) {
 
 QStringList OpenFileNames(QWidget* parent, const FileRequest& request) {
     if (Current()) return Current()->OpenFileNames(parent, request);
-    QFileDialog dialog(parent, QString(), QString(), request.filter);
+    QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    Apply(dialog, request);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }

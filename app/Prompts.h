@@ -13,6 +13,7 @@ namespace prompts {
 struct FileRequest {
     QString filter;         // "Text Files (*.txt)"
     QString defaultSuffix;  // "txt"
+    QString initialName;    // in the name field when the dialog opens: "*.txt"
 };
 
 class Responder {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const prompts::FileRequest kSaveRequest{QStringLiteral("Text Files (*.txt)"), QStringLiteral("txt")};
+const prompts::FileRequest kSaveRequest{QStringLiteral("Text Files (*.txt)"), QStringLiteral("txt"), QStringLiteral("*.txt")};
 const prompts::FileRequest kOpenRequest{QStringLiteral("Text Files (*.txt)"), QString()};
 
 // At most one byte more than a settings file may hold, so that a larger one is recognised

@@ -17,9 +17,16 @@ QMessageBox::StandardButton RecordingResponder::Message(QWidget*, const QString&
     return answer;
 }
 
-QString RecordingResponder::SaveFileName(QWidget*, const prompts::FileRequest&) { return saveFileAnswer; }
+QString RecordingResponder::SaveFileName(QWidget* parent, const prompts::FileRequest& request) {
+    saveRequests << request;
+    if (onSaveFile) return onSaveFile(parent, request);
+    return saveFileAnswer;
+}
 
-QStringList RecordingResponder::OpenFileNames(QWidget*, const prompts::FileRequest&) { return openFilesAnswer; }
+QStringList RecordingResponder::OpenFileNames(QWidget*, const prompts::FileRequest& request) {
+    openRequests << request;
+    return openFilesAnswer;
+}
 
 int RecordingResponder::RunModal(QDialog& dialog) {
     modalDialogs << dialog.objectName();

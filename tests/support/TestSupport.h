@@ -22,8 +22,12 @@ public:
 
     QStringList messages;                       // every message box text, in order
     QStringList modalDialogs;                   // objectName of every modal dialog run
+    QList<prompts::FileRequest> saveRequests;   // every save-file dialog asked for, in order
+    QList<prompts::FileRequest> openRequests;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     QString saveFileAnswer;                     // empty: the user cancels
+    // Plays the user's part in the save-file dialog instead of saveFileAnswer.
+    std::function<QString(QWidget*, const prompts::FileRequest&)> onSaveFile;
     QStringList openFilesAnswer;
     // Plays the user's part in a modal dialog; without it the dialog closes as Cancel at once.
     std::function<int(QDialog&)> onModal;

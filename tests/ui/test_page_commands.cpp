@@ -3,10 +3,13 @@
 // waits run on the virtual clock, so a command costs no real time.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -462,6 +465,55 @@ TEST_F(PageCommands, SaveChecksBeforeItAsksForAFile) {
     page->OnSave();
     EXPECT_EQ(page->LogLine(), "Enter contents 'Pager Number'.");
     EXPECT_EQ(folder.ReadFile("never.txt"), "");
+}
+
+TEST_F(PageCommands, SaveOffersATextFileNamedStarDotTxtAndLoadNoName) {
+    Connect("PELLWIN");
+    page->OnSave();  // the user cancels
+    responder.openFilesAnswer = {};
+    page->OnLoad();
+    ASSERT_EQ(responder.saveRequests.size(), 1);
+    EXPECT_EQ(responder.saveRequests[0].initialName, "*.txt");
+    EXPECT_EQ(responder.saveRequests[0].filter, "Text Files (*.txt)");
+    EXPECT_EQ(responder.saveRequests[0].defaultSuffix, "txt");
+    ASSERT_EQ(responder.openRequests.size(), 1);
+    EXPECT_EQ(responder.openRequests[0].initialName, "");
+    EXPECT_EQ(responder.openRequests[0].filter, "Text Files (*.txt)");
+}
+
+TEST_F(PageCommands, TheRealSaveDialogOpensWithTheNameStarDotTxtAndTakesItAsAFilter) {
+    Connect("MIRALDOS");
+    const QString folderPath = QString::fromStdString(folder.Path());
+    QString shownName = "(no dialog)";
+    bool openAfterEnter = false;
+    QString chosen = "(no answer)";
+    // The real dialog: Enter on the name it opened with, then a name of our own without extension.
+    responder.onSaveFile = [&](QWidget* parent, const prompts::FileRequest& request) {
+        int ticks = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!name) return;
+            if (ticks++ == 0) {
+                shownName = name->text();
+            } else {
+                openAfterEnter = true;
+                name->setText(folderPath + "/batch");
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        look.start(10);
+        prompts::SetResponder(nullptr);
+        chosen = prompts::SaveFileName(parent, request);
+        prompts::SetResponder(&responder);
+        return chosen.startsWith(folderPath) ? chosen : QString();  // nothing outside this test's folder
+    };
+    page->OnSave();
+    EXPECT_EQ(shownName, "*.txt");
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(chosen, folderPath + "/batch.txt");
+    EXPECT_EQ(page->LogLine(), "Successfully saved");
 }
 
 struct BadFile {
