@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QLineEdit>
-#include <QLockFile>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,41 +166,200 @@ TEST_F(MainWindowStart, FiveQuickClicksAsTheMouseGivesThemOpenTheSpotsDialog) {
     }
 }
 
-TEST(SingleInstance, ASecondStartShowsItsMessageAndLeavesTheLogAlone) {
-    TempProgramFolder folder;
-    RecordingResponder responder;
-    QTemporaryDir lockFolder;
-    QLockFile firstInstance(lockFolder.path() + "/Quenlark.lock");
-    ASSERT_TRUE(firstInstance.tryLock(0));
-    EXPECT_EQ(CQUENLARKApp(lockFolder.path()).Run(), 0);
-    EXPECT_EQ(responder.messages, QStringList{"Already running. - QUENLARK.exe"});
-    EXPECT_EQ(folder.TodaysLog(), "");
-}
+// The program started with its lock in a folder of its own; its main window is closed as soon
+// as it shows.
+class SingleInstance : public ::testing::Test {
+protected:
+    QString LockPath() const { return lockFolder.path() + "/Quenlark.lock"; }
 
-TEST(SingleInstance, ALockLeftByACrashedInstanceDoesNotLockTheUserOut) {
+    int Run(const QString& folder) {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<CQUENLARKDlg*>(widget); main && main->isVisible()) {
+                    windowShown = true;
+                    main->CloseMainWindow();
+                }
+        });
+        closer.start(50);
+        return CQUENLARKApp(folder).Run();
+    }
+
     TempProgramFolder folder;
     RecordingResponder responder;
     VirtualWaits waits;
     QTemporaryDir lockFolder;
-    // The lock file of a process that no longer exists.
-    {
-        QFile stale(lockFolder.path() + "/Quenlark.lock");
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write("2147483646\nquenlark\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    }
     bool windowShown = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* main = qobject_cast<CQUENLARKDlg*>(widget); main && main->isVisible()) {
-                windowShown = true;
-                main->CloseMainWindow();
-            }
-    });
-    closer.start(50);
-    EXPECT_EQ(CQUENLARKApp(lockFolder.path()).Run(), 0);
+};
+
+const QString kAlreadyRunning = "Already running. - QUENLARK.exe";
+
+// A lock file as a start killed before it wrote anything left it: created, locked, SIGKILL.
+void LeaveLockOfAKilledProcess(const QByteArray& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(path.constData(), O_RDWR | O_CREAT, 0600);
+        if (fd >= 0 && flock(fd, LOCK_EX) == 0) kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+struct LeftLock {
+    const char* name;
+    std::function<void(const QString& path)> leave;
+};
+
+TEST_F(SingleInstance, WhatADeadInstanceLeftInItsLockFileNeverHoldsTheProgramBack) {
+    const auto write = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+    };
+    const LeftLock cases[] = {
+        {"empty file", write("")},
+        {"garbage", write(QByteArray("\xff\x00\x17garbage\n", 11))},
+        {"owner information of a process that is gone", write("2147483646\nquenlark\n" + QSysInfo::machineHostName().toUtf8() + "\n")},
+        {"killed while holding the lock", [](const QString& path) { LeaveLockOfAKilledProcess(QFile::encodeName(path)); }},
+    };
+    for (const LeftLock& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(LockPath());
+        c.leave(LockPath());
+        ASSERT_TRUE(QFile::exists(LockPath()));
+        responder.messages.clear();
+        windowShown = false;
+        EXPECT_EQ(Run(lockFolder.path()), 0);
+        EXPECT_TRUE(windowShown);
+        EXPECT_FALSE(responder.messages.contains(kAlreadyRunning)) << responder.messages.join(" | ").toStdString();
+    }
+}
+
+// Holds the lock as a running instance would, and lets it go at the end of the scope.
+class LiveHolder {
+public:
+    virtual ~LiveHolder() = default;
+};
+
+// Another open of the lock file in this process: flock locks belong to the open file.
+class SecondOpen : public LiveHolder {
+public:
+    explicit SecondOpen(const QByteArray& path) : fd_(open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~SecondOpen() override { close(fd_); }
+
+private:
+    int fd_;
+};
+
+// A second process that holds the lock until this one closes the pipe it waits on.
+class SecondProcess : public LiveHolder {
+public:
+    explicit SecondProcess(const QByteArray& path) {
+        int ready[2];
+        int hold[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(hold), 0);
+        child_ = fork();
+        if (child_ == 0) {
+            close(hold[1]);
+            const int fd = open(path.constData(), O_RDWR | O_CREAT, 0600);
+            char byte = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            if (write(ready[1], &byte, 1) == 1) (void)!read(hold[0], &byte, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(hold[0]);
+        hold_ = hold[1];
+        char byte = 0;
+        EXPECT_EQ(read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(byte, 'y');
+        close(ready[0]);
+    }
+    ~SecondProcess() override {
+        close(hold_);
+        if (child_ > 0) waitpid(child_, nullptr, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+    int hold_ = -1;
+};
+
+struct LiveInstance {
+    const char* name;
+    std::function<std::unique_ptr<LiveHolder>(const QByteArray& path)> hold;
+};
+
+TEST_F(SingleInstance, ALiveInstanceMakesASecondStartSayAlreadyRunningAndLeaveTheLogAlone) {
+    const LiveInstance cases[] = {
+        {"second open in this process", [](const QByteArray& path) { return std::make_unique<SecondOpen>(path); }},
+        {"second process", [](const QByteArray& path) { return std::make_unique<SecondProcess>(path); }},
+    };
+    for (const LiveInstance& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder.messages.clear();
+        windowShown = false;
+        {
+            const auto holder = c.hold(QFile::encodeName(LockPath()));
+            EXPECT_EQ(Run(lockFolder.path()), 0);
+        }
+        EXPECT_EQ(responder.messages, QStringList{kAlreadyRunning});
+        EXPECT_FALSE(windowShown);
+        EXPECT_EQ(folder.TodaysLog(), "");
+    }
+    // Once the other instance has gone, the program starts.
+    EXPECT_EQ(Run(lockFolder.path()), 0);
     EXPECT_TRUE(windowShown);
-    EXPECT_FALSE(responder.messages.contains("Already running. - QUENLARK.exe"));
+}
+
+struct UnusableLock {
+    const char* name;
+    QString folder;  // below the test's lock folder
+    std::function<void(const QString& lockFolder)> prepare;
+    QString reason;
+};
+
+TEST_F(SingleInstance, ALockThatCannotBeTakenSaysWhereAndWhyAndStartsNothing) {
+    const auto makeFile = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    // Each one fails for root as well.
+    const UnusableLock cases[] = {
+        {"folder below a regular file", "/plain/run", [&](const QString& base) { makeFile(base + "/plain"); },
+         "Not a directory"},
+        {"lock file is a folder", "/folder", [](const QString& base) { QDir().mkpath(base + "/folder/Quenlark.lock"); },
+         "Is a directory"},
+        {"lock file is a symbolic link", "/link",
+         [&](const QString& base) {
+             QDir().mkpath(base + "/link");
+             makeFile(base + "/target");
+             ASSERT_TRUE(QFile::link(base + "/target", base + "/link/Quenlark.lock"));
+         },
+         "Too many levels of symbolic links"},
+    };
+    for (const UnusableLock& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(lockFolder.path());
+        const QString lockFolderPath = lockFolder.path() + c.folder;
+        responder.messages.clear();
+        windowShown = false;
+        EXPECT_NE(Run(lockFolderPath), 0);
+        EXPECT_FALSE(windowShown);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_FALSE(responder.messages[0].contains(kAlreadyRunning));
+        EXPECT_TRUE(responder.messages[0].contains(lockFolderPath + "/Quenlark.lock")) << responder.messages[0].toStdString();
+        EXPECT_TRUE(responder.messages[0].contains(c.reason)) << responder.messages[0].toStdString();
+        EXPECT_EQ(folder.TodaysLog(), "");
+    }
 }
 
 int Occurrences(const std::string& text, const std::string& part) {
