@@ -18,7 +18,7 @@
 namespace {
 
 const prompts::FileRequest kSaveRequest{QStringLiteral("Text Files (*.txt)"), QStringLiteral("txt"), QStringLiteral("*.txt")};
-const prompts::FileRequest kOpenRequest{QStringLiteral("Text Files (*.txt)"), QString()};
+const prompts::FileRequest kOpenRequest{QStringLiteral("Text Files (*.txt)"), QString(), QString()};
 
 // At most one byte more than a settings file may hold, so that a larger one is recognised
 // without reading it whole. Nothing when the file cannot be opened as a regular file.
