@@ -1,23 +1,12 @@
 #pragma once
 #include <string>
 
+#include "app/SettingsTokens.h"
+
 class CQUENLARKDlg;
 
-// The three-token settings file beside the executable and the per-user copy of the version word.
-// Together they decide at start whether the programmer's driver is taken as installed.
-struct SettingsTokens {
-    std::string headerToken;   // written back unchanged
-    std::string versionToken;  // version word of the installation
-    int connectCount = 0;      // successful connections so far
-};
-
-// Longest token kept; the rest of a longer token is skipped, never read as the next token.
-inline constexpr std::size_t kMaxSettingsTokenLength = 197;
-
-SettingsTokens ParseSettingsFile(const std::string& bytes);
-std::string ComposeSettingsFile(const SettingsTokens& tokens);
-// "::: QUENLARK ver " + the version word without any "ver" + " :::".
-std::string WindowTitleFor(const std::string& versionToken);
+// The settings file (SettingsTokens.h) and the per-user copy of the version word. Together
+// they decide at start whether the programmer's driver is taken as installed.
 
 // The tokens read at start (process-wide, as the driver check and the installation read them).
 SettingsTokens& CurrentSettings();

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
+#include "link/Frames.h"
 #include "pager/SettingsTextFile.h"
 #include "pager/WireCodes.h"
 
 namespace {
-
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool Same(const SettingsFileLoad& a, const SettingsFileLoad& b) {
     return a.outcome == b.outcome && a.message == b.message && a.update == b.update;

@@ -28,6 +28,12 @@ std::string HidReport(std::string_view body);
 // Removes every SOH and every ETX EOT pair wherever they stand; a lone ETX or EOT stays.
 std::string StripReply(std::string_view text);
 
+// White space as the C library's text reading knows it: blank, tab, the line ends, vertical tab,
+// form feed. Separates the tokens of the files beside the executable and of settings text files.
+constexpr bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // Every occurrence of `word` removed in one pass from left to right, as a text replacement does:
 // an occurrence that the removals join together stays. An empty word removes nothing.
 std::string WithoutEvery(std::string_view text, std::string_view word);

@@ -1,9 +1,11 @@
 #include "log/ActivityLog.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string_view>
 
 #include "app/ProgramFolder.h"
+#include "app/RegularFile.h"
 
 namespace {
 
@@ -62,9 +64,6 @@ std::string LogEntryBytes(const std::string& key, const std::string& detail, con
 void LogEvent(const std::string& key, const std::string& detail) {
     const LocalTime now = NowLocal();
     const std::string path = ExeFolder() + "/LOG/" + LogFileName(now);
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) return;
-    const std::string bytes = LogEntryBytes(key, detail, now);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    RegularFile file(path, O_WRONLY | O_APPEND | O_CREAT);
+    file.Write(LogEntryBytes(key, detail, now));
 }

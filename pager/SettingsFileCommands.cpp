@@ -2,13 +2,13 @@
 // 19-line settings text file.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <fcntl.h>
 
 #include "app/AtomicFile.h"
 #include "app/Prompts.h"
+#include "app/RegularFile.h"
 #include "log/ActivityLog.h"
 #include "pager/CapcodeFormulas.h"
 #include "pager/PageCommands.h"
@@ -23,11 +23,9 @@ const prompts::FileRequest kOpenRequest{QStringLiteral("Text Files (*.txt)"), QS
 // At most one byte more than a settings file may hold, so that a larger one is recognised
 // without reading it whole. Nothing when the file cannot be opened as a regular file.
 std::optional<std::string> ReadHead(const QString& path) {
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.read(qint64(kMaxSettingsFileSize) + 1);
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
+    RegularFile file(path.toStdString(), O_RDONLY);
+    if (!file.IsOpen()) return std::nullopt;
+    return file.Read(kMaxSettingsFileSize + 1);
 }
 
 }  // namespace

@@ -9,10 +9,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 std::string CodeOrNothing(std::optional<std::string_view> code) { return code ? std::string(*code) : std::string(); }
 
 // Every blank becomes the double-width blank, so the location stays one token. Other white space

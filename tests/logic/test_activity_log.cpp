@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <sys/stat.h>
 
 #include "log/ActivityLog.h"
 #include "support/TestSupport.h"
@@ -76,6 +77,16 @@ TEST(ActivityLog, AMissingLogFolderLosesTheEntrySilently) {
     LogEvent("conn", "");  // must neither crash nor create anything
     EXPECT_FALSE(QDir(QString::fromStdString(folder.Path() + "/LOG")).exists());
     EXPECT_EQ(folder.TodaysLog(), "");
+}
+
+TEST(ActivityLog, APipeInPlaceOfTodaysFileLosesTheEntry) {
+    TempProgramFolder folder;
+    FixedClock clock(kNineMarch);
+    const std::string path = folder.Path() + "/LOG/" + LogFileName(kNineMarch);
+    EXPECT_TRUE(ReturnsDespitePipeAt(path, [] { LogEvent("conn", ""); }));
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

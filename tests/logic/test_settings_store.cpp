@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
@@ -135,6 +136,48 @@ TEST_F(SettingsStoreFiles, AnUnwritableUserStoreIsReported) {
     RecordConnection(window);
     EXPECT_EQ(responder.messages, QStringList{QStringLiteral("등록 실패.. 뭡니까?")});
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");  // the file was written first
+}
+
+bool IsPipe(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// A pipe in place of either file is unreadable and unwritable: the start goes on as without the
+// file, and a connection writes nothing into it.
+TEST_F(SettingsStoreFiles, APipeInPlaceOfEitherFileIsTakenAsUnusable) {
+    struct Case {
+        const char* pipe;  // relative to the program folder
+        const char* title;
+        QStringList messages;  // after the connection
+        const char* iniAfter;
+    };
+    const Case cases[] = {
+        {"Quenlark.ini", "::: QUENLARK :::", {}, nullptr},
+        {"config/Quenlark/Quenlark.conf", "::: QUENLARK ver 7 :::", {QStringLiteral("등록 실패.. 뭡니까?")}, "HDR\nver7\n4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        TempProgramFolder own;
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(own.Path() + "/config"));
+        QDir().mkpath(QString::fromStdString(own.Path() + "/config/Quenlark"));
+        if (std::string(c.pipe) != "Quenlark.ini") own.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
+        CurrentSettings() = {};
+        responder.messages.clear();
+        CQUENLARKDlg window;
+        const std::string pipe = own.Path() + "/" + c.pipe;
+        EXPECT_TRUE(ReturnsDespitePipeAt(pipe, [&] {
+            LoadSettings(window);
+            RecordConnection(window);
+        }));
+        EXPECT_EQ(window.windowTitle().toStdString(), c.title);
+        EXPECT_EQ(window.registryVersion, "");
+        EXPECT_EQ(responder.messages, c.messages);
+        EXPECT_TRUE(IsPipe(pipe));
+        if (c.iniAfter) {
+            EXPECT_EQ(own.ReadFile("Quenlark.ini"), c.iniAfter);
+        }
+    }
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ private:
     std::string previous_;
 };
 
+// Puts a named pipe at `path` and runs `call` on this thread. True when the call came back by
+// itself; false when it was still waiting on the pipe after a generous bound and had to be
+// released by opening the pipe's other end (without the pipe check it would hang for good).
+// The pipe stays in place afterwards.
+bool ReturnsDespitePipeAt(const std::string& path, const std::function<void()>& call);
+
 // A settable wall clock for the activity log.
 class FixedClock {
 public:

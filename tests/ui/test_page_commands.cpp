@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -446,15 +447,28 @@ TEST_F(PageCommands, SaveWritesTheWorkedFileAndLoadRestoresThePage) {
     EXPECT_EQ(Count("Successfully Load"), 1);
 }
 
-TEST_F(PageCommands, SaveKeepsTheOldFileWhenTheNewOneCannotBeWritten) {
+TEST_F(PageCommands, SaveThatCannotWriteSaysWhyAndKeepsTheOldFile) {
     Connect("TORVEK");
-    const std::string missing = folder.Path() + "/no such folder/batch.txt";
-    responder.saveFileAnswer = QString::fromStdString(missing);
-    page->OnSave();
-    ASSERT_EQ(responder.messages.size(), 2);  // the start-up driver message, then this one
-    EXPECT_TRUE(responder.messages.back().contains(QString::fromStdString(missing)));
-    EXPECT_TRUE(responder.messages.back().contains("No such file or directory"));
-    EXPECT_EQ(page->LogLine(), "");
+    folder.WriteFile("locked.txt", "old");
+    chmod((folder.Path() + "/locked.txt").c_str(), 0444);
+    struct Case {
+        std::string name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no such folder/batch.txt", "No such file or directory"},
+        {"locked.txt", "Permission denied"},  // read-only, also to the administrator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromStdString(folder.Path() + "/" + c.name);
+        responder.messages.clear();
+        responder.saveFileAnswer = path;
+        page->OnSave();
+        EXPECT_EQ(responder.messages, QStringList{QStringLiteral("Cannot save the file %1: %2").arg(path, c.reason)});
+        EXPECT_EQ(page->LogLine(), "");
+    }
+    EXPECT_EQ(folder.ReadFile("locked.txt"), "old");
     EXPECT_EQ(Count("Successfully saved"), 0);
 }
 

@@ -1,0 +1,76 @@
+#include "app/RegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kNotRegular = -1;
+}  // namespace
+
+RegularFile::RegularFile(const std::string& path, int flags) {
+    // O_NONBLOCK: an open() of a pipe without a partner returns at once instead of waiting.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error_ = errno;
+        // A pipe opened for writing without a reader fails with a code that says little.
+        struct stat info {};
+        if (error_ == ENXIO && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) error_ = kNotRegular;
+        return;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = S_ISDIR(info.st_mode) ? EISDIR : kNotRegular;
+        ::close(fd);
+        return;
+    }
+    if ((flags & O_ACCMODE) != O_RDONLY && (info.st_mode & 0222) == 0) {
+        error_ = EACCES;
+        ::close(fd);
+        return;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+}
+
+RegularFile::~RegularFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string RegularFile::Reason() const {
+    if (error_ == kNotRegular) return "Not a regular file";
+    return std::strerror(error_);
+}
+
+std::string RegularFile::Read(std::size_t limit) {
+    std::string bytes(limit, '\0');
+    std::size_t got = 0;
+    while (fd_ >= 0 && got < limit) {
+        const ssize_t n = ::read(fd_, bytes.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool RegularFile::Write(std::string_view bytes) {
+    if (fd_ < 0) return false;
+    error_ = WriteAll(fd_, bytes);
+    return error_ == 0;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing without an error is a full disk.
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        written += std::size_t(n);
+    }
+    return 0;
+}

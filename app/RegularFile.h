@@ -1,0 +1,38 @@
+#pragma once
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The files the program keeps for itself (the settings file, the device list, the day's log, the
+// per-user store, settings text files) are regular files or absent. A pipe or a device in their
+// place would stop the user-interface thread in open() or read() for good, so this opens a path
+// only when it is a regular file, and never waits while finding out.
+class RegularFile {
+public:
+    // `flags` as for open(2). A file that nobody may write counts as read-only here also to the
+    // administrator, as the original platform's read-only attribute does.
+    RegularFile(const std::string& path, int flags);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    // The path does not exist (or, with O_CREAT, its folder does not).
+    bool Absent() const { return error_ == ENOENT; }
+    // Why it is not open, in words for the user.
+    std::string Reason() const;
+
+    // Up to `limit` bytes from the current position; fewer only at the end of the file.
+    std::string Read(std::size_t limit);
+    // All of `bytes`, or false with Reason() saying why.
+    bool Write(std::string_view bytes);
+
+private:
+    int fd_ = -1;
+    int error_ = 0;  // errno of the failure; -1: not a regular file
+};
+
+// Writes all of `bytes` to `fd`; the errno of the failure, or 0.
+int WriteAll(int fd, std::string_view bytes);
