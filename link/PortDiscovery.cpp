@@ -2,15 +2,17 @@
 
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <libudev.h>
-#include <sstream>
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolder.h"
 #include "app/PumpMessages.h"
+#include "app/RegularFile.h"
 #include "link/Frames.h"
 #include "link/Identify.h"
 #include "link/PortCheckDialog.h"
@@ -23,35 +25,29 @@ SerialPortLister& CurrentLister() {
     return lister;
 }
 
-// A device list is a few short lines; a file of any size must not stall the search.
-constexpr std::size_t kDevicePortsFileLimit = 64 * 1024;
+// Past this the rest of a device list is not read, so that no file can stall the search.
+constexpr std::size_t kDevicePortsFileLimit = 16 * 1024 * 1024;
 
-std::string ReadWholeFile(const std::string& path) {
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        for (std::size_t n; bytes.size() < kDevicePortsFileLimit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            bytes.append(buffer, n);
-        std::fclose(file);
+std::vector<DeviceMapEntry> ReadDevicePortsFile(const std::string& path) {
+    RegularFile file(path, O_RDONLY);
+    DevicePortsReader reader;
+    std::size_t total = 0;
+    for (std::string chunk; file.IsOpen() && !(chunk = file.Read(4096)).empty();) {
+        reader.Feed(chunk);
+        total += chunk.size();
+        if (total >= kDevicePortsFileLimit) {
+            // The line it stopped in is incomplete and stays out.
+            qWarning("%s: read no further than %zu bytes", path.c_str(), total);
+            break;
+        }
     }
-    return bytes;
+    if (total < kDevicePortsFileLimit) reader.Finish();
+    for (const std::size_t line : reader.SkippedLines())
+        qWarning("%s: line %zu is longer than %zu bytes and was skipped", path.c_str(), line, kDevicePortsLineLimit);
+    return reader.Entries();
 }
 
 }  // namespace
-
-std::vector<DeviceMapEntry> ParseDevicePortsFile(const std::string& bytes) {
-    std::vector<DeviceMapEntry> entries;
-    std::istringstream lines(bytes);
-    for (std::string line; std::getline(lines, line);) {
-        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        DeviceMapEntry entry;
-        if (!(words >> entry.deviceName >> entry.port)) continue;
-        entry.deviceName = WithoutEvery(entry.deviceName, "\\Device\\");
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
 
 std::string ProbeTextFor(const std::string& strippedReply, const std::string& deviceName) {
     if (StartsWithWord(strippedReply, kMiraldos)) return "Quenlark";
@@ -126,7 +122,7 @@ std::vector<DeviceMapEntry> SystemSerialPorts() {
 void SetSystemSerialPortLister(SerialPortLister lister) { CurrentLister() = std::move(lister); }
 
 std::vector<DeviceMapEntry> ReadDeviceMap() {
-    std::vector<DeviceMapEntry> map = ParseDevicePortsFile(ReadWholeFile(ExeFolder() + "/Quenlark.ports"));
+    std::vector<DeviceMapEntry> map = ReadDevicePortsFile(ExeFolder() + "/Quenlark.ports");
     for (auto& port : SystemSerialPorts()) map.push_back(std::move(port));
     return map;
 }

@@ -5,24 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "link/DevicePortsFile.h"
+
 class CQUENLARKDlg;
 class CheckDlg;
-
-// One entry of the device map: the device's name ("USBSER000") and the port it is reached by.
-struct DeviceMapEntry {
-    std::string deviceName;
-    std::string port;
-};
 
 inline constexpr int kMaxDeviceMapEntries = 10;  // the search reads at most ten entries
 inline constexpr int kFoundPortSlots = 31;       // slot 0: the port chosen with Connection
 inline constexpr std::string_view kReplugText = "Please disconnect and reconnect the USB.";
 
 // --- pure parts ---
-
-// The lines of a Quenlark.ports file: "<device name> <port>", "#" starts a comment, blank lines
-// and lines without a port are skipped. Every "\Device\" is removed from the device name.
-std::vector<DeviceMapEntry> ParseDevicePortsFile(const std::string& bytes);
 
 // The text the port list shows for a probed port, from its stripped reply.
 std::string ProbeTextFor(const std::string& strippedReply, const std::string& deviceName);

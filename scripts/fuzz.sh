@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the READ reply parser, the settings text file reader and the identify evaluation with
-# libFuzzer under AddressSanitizer + UndefinedBehaviorSanitizer, each for a bounded time, on a copy
-# of its seed corpus. Run by hand: bash scripts/fuzz.sh [seconds per target, default 60].
+# Fuzzes the READ reply parser, the settings text file reader, the identify evaluation, the
+# Quenlark.ports reader and the Quenlark.ini reader with libFuzzer under AddressSanitizer +
+# UndefinedBehaviorSanitizer, each for a bounded time, on a copy of its seed corpus. Run by hand: bash scripts/fuzz.sh [seconds per target, default 60].
 # Exits non-zero on any crash, sanitizer report or broken invariant.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +21,8 @@ targets=(
   "fuzz_read_reply 512 pager/ReadReply.cpp pager/ModelTraits.cpp pager/WireCodes.cpp pager/WriteFrames.cpp pager/NumberText.cpp pager/CapcodeFormulas.cpp pager/TorvekModes.cpp link/Frames.cpp"
   "fuzz_settings_file 2048 pager/SettingsTextFile.cpp pager/ModelTraits.cpp pager/WireCodes.cpp pager/WriteFrames.cpp pager/NumberText.cpp pager/CapcodeFormulas.cpp pager/TorvekModes.cpp link/Frames.cpp"
   "fuzz_identify 128 link/Identify.cpp link/Frames.cpp"
+  "fuzz_device_ports 4096 link/DevicePortsFile.cpp link/Frames.cpp"
+  "fuzz_settings_tokens 1024 app/SettingsTokens.cpp link/Frames.cpp"
 )
 
 for entry in "${targets[@]}"; do

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <QtGlobal>
+#include <sys/stat.h>
+
 #include "link/PortDiscovery.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -14,14 +18,20 @@ TEST(DevicePortsFile, ReadsNamePortLinesAndSkipsTheRest) {
         "\n"
         "\\Device\\Serial2 ttyS2   # a comment after the entry\n"
         "lonely-name\n"
-        "  USBSER001\t/dev/pts/7\r\n");
-    ASSERT_EQ(entries.size(), 3u);
+        "  USBSER001\t/dev/pts/7\r\n"
+        "USBSER002   /home/dealer/serial links/cradle 2 \t\r\n"
+        "USBSER003 /tmp/a b#c\n");
+    ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].deviceName, "USBSER900");
     EXPECT_EQ(entries[0].port, "/tmp/sim-port");
     EXPECT_EQ(entries[1].deviceName, "Serial2");
     EXPECT_EQ(entries[1].port, "ttyS2");
     EXPECT_EQ(entries[2].deviceName, "USBSER001");
     EXPECT_EQ(entries[2].port, "/dev/pts/7");
+    // The port is the rest of the line: a path may hold blanks.
+    EXPECT_EQ(entries[3].deviceName, "USBSER002");
+    EXPECT_EQ(entries[3].port, "/home/dealer/serial links/cradle 2");
+    EXPECT_EQ(entries[4].port, "/tmp/a b");
 }
 
 TEST(ProbeText, FirstMatchingRowWins) {
@@ -76,6 +86,49 @@ TEST(StatusAnimation, OneDotPerFiringBackToTheBaseAtTheLimit) {
     // A base already past the limit (a long port path) stays one dot long instead of growing.
     const std::string longBase = "Status :/tmp/quenlark/programmer-link connecting";
     EXPECT_EQ(AnimateStatus(longBase + ".", longBase, 31, false), longBase + ".");
+}
+
+// Quenlark.ports in a program folder of its own, followed by one system port.
+class DeviceListFile : public ::testing::Test {
+protected:
+    DeviceListFile() {
+        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{{"Serial0", "ttyS0"}}; });
+    }
+    ~DeviceListFile() override { SetSystemSerialPortLister({}); }
+
+    static std::vector<std::string> Ports(const std::vector<DeviceMapEntry>& map) {
+        std::vector<std::string> ports;
+        for (const auto& entry : map) ports.push_back(entry.port);
+        return ports;
+    }
+
+    TempProgramFolder folder;
+};
+
+std::vector<std::string>* gWarnings = nullptr;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (gWarnings && type == QtWarningMsg) gWarnings->push_back(text.toStdString());
+}
+
+TEST_F(DeviceListFile, AnOverlongLineIsSkippedWithOneWarningAndTheEntriesAfterItStay) {
+    folder.WriteFile("Quenlark.ports", "USBSER900 /tmp/first\n# " + std::string(200 * 1024, 'x') +
+                                           "\nUSBSER901 /tmp/second link\n" + std::string(70 * 1024, 'y') +
+                                           "\r\nUSBSER902 /tmp/third\n");
+    std::vector<std::string> warnings;
+    gWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    const std::vector<DeviceMapEntry> map = ReadDeviceMap();
+    qInstallMessageHandler(previous);
+    gWarnings = nullptr;
+    EXPECT_EQ(Ports(map), (std::vector<std::string>{"/tmp/first", "/tmp/second link", "/tmp/third", "ttyS0"}));
+    EXPECT_EQ(warnings.size(), 2u);  // one for each over-long line, however long
+}
+
+TEST_F(DeviceListFile, APipeInPlaceOfTheFileIsSkipped) {
+    std::vector<DeviceMapEntry> map;
+    const std::string path = folder.Path() + "/Quenlark.ports";
+    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { map = ReadDeviceMap(); }));
+    EXPECT_EQ(Ports(map), std::vector<std::string>{"ttyS0"});
 }
 
 }  // namespace
