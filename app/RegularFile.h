@@ -11,7 +11,7 @@
 class RegularFile {
 public:
     // `flags` as for open(2). A file that nobody may write counts as read-only here also to the
-    // administrator, as the original platform's read-only attribute does.
+    // administrator, as the read-only attribute is on Windows.
     RegularFile(const std::string& path, int flags);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
