@@ -4,6 +4,7 @@
 #include <QObject>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -75,6 +76,7 @@ struct SerialChannel::Port {
     int wakeFd = -1;
     int writeMsPerByte = 0;
     bool owned = false;  // locked and configured by us: only then is the tty ours to reset
+    std::optional<termios> before;  // the line as we found it, given back at close
     QObject* relay = nullptr;
     std::atomic<unsigned>* published = nullptr;
     BeforeReadHook beforeRead;
@@ -94,6 +96,8 @@ struct SerialChannel::Port {
         if (fd >= 0) {
             if (owned) {
                 tcflush(fd, TCIOFLUSH);
+                // A console or another program's line must not stay raw after a probe or a connection.
+                if (before) tcsetattr(fd, TCSANOW, &*before);
                 ioctl(fd, TIOCNXCL);  // the flag outlives this descriptor while someone else holds the tty
             }
             ::close(fd);
@@ -151,6 +155,7 @@ bool SerialChannel::open(const std::string& portName, int baud, int byteSize, in
 
     termios tio{};
     if (tcgetattr(port->fd, &tio) != 0) return false;
+    port->before = tio;
     cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
     tio.c_cflag |= size | CLOCAL | CREAD;

@@ -106,6 +106,54 @@ TEST_F(SerialChannelTest, LineSettingsReachTheDevice) {
     EXPECT_FALSE(tio.c_oflag & OPOST);
 }
 
+// What a close must give back: every field a terminal program or a console relies on.
+void ExpectSameLineSettings(const termios& expected, const termios& actual) {
+    EXPECT_EQ(actual.c_iflag, expected.c_iflag);
+    EXPECT_EQ(actual.c_oflag, expected.c_oflag);
+    EXPECT_EQ(actual.c_cflag, expected.c_cflag);
+    EXPECT_EQ(actual.c_lflag, expected.c_lflag);
+    EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected));
+    EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
+    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(actual.c_cc[i], expected.c_cc[i]) << "c_cc[" << i << "]";
+}
+
+TEST_F(SerialChannelTest, CloseGivesThePortTheSettingsItHadBeforeOpen) {
+    struct Case {
+        const char* name;
+        void (*adjust)(termios&);
+    };
+    const Case cases[] = {
+        {"an interactive line: cooked, echo on", [](termios&) {}},
+        {"another program's line: raw 19200 7E1, flow control, VMIN 1",
+         [](termios& t) {
+             cfmakeraw(&t);
+             cfsetspeed(&t, B19200);
+             t.c_cflag = (t.c_cflag & ~(CSIZE | CSTOPB)) | CS7 | PARENB | CRTSCTS;
+             t.c_iflag |= IXON | IXOFF;
+             t.c_cc[VMIN] = 1;
+             t.c_cc[VTIME] = 5;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        termios before{};
+        ASSERT_EQ(tcgetattr(port, &before), 0);
+        c.adjust(before);
+        ASSERT_EQ(tcsetattr(port, TCSANOW, &before), 0);
+        ASSERT_EQ(tcgetattr(port, &before), 0);  // as the driver keeps them
+
+        ASSERT_TRUE(Open());
+        termios open{};
+        ASSERT_EQ(tcgetattr(port, &open), 0);
+        EXPECT_TRUE(open.c_cflag & CSTOPB);  // the channel did change the line
+        channel.close();
+
+        termios after{};
+        ASSERT_EQ(tcgetattr(port, &after), 0);
+        ExpectSameLineSettings(before, after);
+    }
+}
+
 TEST_F(SerialChannelTest, BytesTravelBothWaysInOrderAndNulIsDropped) {
     ASSERT_TRUE(Open());
     const std::string frame = "\x01PORT\x03\x04"s;
