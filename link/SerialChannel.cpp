@@ -128,6 +128,8 @@ void SerialChannel::Port::Post(QEvent* event) {
 
 void SerialChannel::SetBeforeReadHook(BeforeReadHook hook) { beforeRead_ = std::move(hook); }
 
+void SerialChannel::BuffFullBoxClosed() { buffFullShown_.store(false, std::memory_order_relaxed); }
+
 bool SerialChannel::running() const { return port_ != nullptr; }
 
 bool SerialChannel::watching() const { return port_ && port_->watching.load(std::memory_order_acquire); }
@@ -247,7 +249,9 @@ void SerialChannel::WatchComm(Port& port) {
         for (;;) {
             const ssize_t n = ::read(port.fd, buffer, sizeof buffer);
             if (n > 0) {
-                if (!queue_.PushAll(buffer, static_cast<std::size_t>(n)))
+                // What does not fit is dropped; while the box is up, silently.
+                if (!queue_.PushAll(buffer, static_cast<std::size_t>(n)) &&
+                    !buffFullShown_.exchange(true, std::memory_order_relaxed))
                     port.Post(new ChannelMessageEvent(kBuffFullMessage));
                 continue;
             }

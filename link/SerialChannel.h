@@ -48,6 +48,9 @@ public:
     // Stops and joins the watch thread, then closes the port. The ring keeps its bytes.
     void close();
 
+    // The user has dismissed the "buff full" box: the next read that does not fit shows another.
+    void BuffFullBoxClosed();
+
     bool running() const;
     // The watch thread is alive (it ends by itself when the device goes).
     bool watching() const;
@@ -68,6 +71,9 @@ private:
 
     ReceiveQueue queue_;
     std::atomic<unsigned> published_{0};
+    // Set by the watch thread when it posts "buff full", cleared when the user closes that box: a
+    // flood gives one box, not one per read.
+    std::atomic<bool> buffFullShown_{false};
     std::unique_ptr<Relay, RelayDeleter> relay_;
     BeforeReadHook beforeRead_;
     std::string devicePath_;

@@ -206,6 +206,35 @@ TEST_F(SerialChannelTest, FullRingDiscardsTheNextReadWhole) {
     EXPECT_EQ(receiver.responseText, held + "after");
 }
 
+TEST_F(SerialChannelTest, AFullRingShowsOneBuffFullUntilItsBoxIsClosed) {
+    const std::string held(kReceiveQueueSize - 1, 'h');
+    ASSERT_TRUE(channel.queue().PushAll(held.data(), held.size()));
+    receiver.drains = false;  // the ring stays full: every read overflows
+    ASSERT_TRUE(Open());
+    // One read each: the next byte goes only after the notice of the previous read.
+    auto overflow = [&](int reads) {
+        for (int i = 0; i < reads; ++i) {
+            const int before = receiver.receives;
+            Send("x");
+            ASSERT_TRUE(WaitFor([&] { return receiver.receives > before; }));
+        }
+    };
+    overflow(5);
+    EXPECT_EQ(receiver.messages, std::vector<std::string>{"buff full"});
+
+    channel.BuffFullBoxClosed();
+    overflow(3);
+    EXPECT_EQ(receiver.messages, (std::vector<std::string>{"buff full", "buff full"}));
+
+    // The bytes that did not fit were dropped, not kept for later.
+    receiver.drains = true;
+    overflow(1);
+    EXPECT_EQ(receiver.responseText, held);
+    Send("after");
+    ASSERT_TRUE(WaitFor([&] { return receiver.responseText.size() >= held.size() + 5; }));
+    EXPECT_EQ(receiver.responseText, held + "after");
+}
+
 TEST_F(SerialChannelTest, OtherSideClosingIsReportedOnceAndReadingStops) {
     ASSERT_TRUE(Open());
     ::close(port);  // only the channel holds the port side now

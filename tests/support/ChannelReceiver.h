@@ -18,12 +18,13 @@ public:
     int gone = 0;
     std::vector<std::string> messages;
     std::string responseText;
+    bool drains = true;  // false: a user-interface thread too busy to drain, the ring stays as it is
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() == kReceiveNotification) {
             ++receives;
-            responseText += TakeReceivedText(channel_.queue());
+            if (drains) responseText += TakeReceivedText(channel_.queue());
             return true;
         }
         if (e->type() == kDeviceGoneNotification) {
