@@ -5,6 +5,8 @@
 #include <string>
 
 inline constexpr std::size_t kReceiveQueueSize = 4192;
+// The most ResponseText holds. No reply comes near it; only a device that floods the line does.
+inline constexpr std::size_t kResponseTextLimit = 8192;
 
 // Single-producer (watch thread), single-consumer (user-interface thread) byte ring.
 // One slot stays free so that head == tail means empty: at most 4191 bytes are held.

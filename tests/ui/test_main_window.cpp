@@ -420,6 +420,18 @@ TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
 
 namespace {
 
+TEST_F(MainWindowStart, ReceivedTextKeepsItsNewestBytesWhenADeviceFloods) {
+    Start();
+    std::string sent;
+    for (char run = 'a'; run <= 't'; ++run) {
+        const std::string bytes(3000, run);
+        ASSERT_TRUE(window->serialChannel.queue().PushAll(bytes.data(), bytes.size()));
+        sent += bytes;
+        window->OnReceiveNotification();
+    }
+    EXPECT_EQ(window->ResponseText, sent.substr(sent.size() - kResponseTextLimit));
+}
+
 TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCommand) {
     Start();
     window->ResponseText = "stray";
