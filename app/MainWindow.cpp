@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimerEvent>
@@ -246,7 +247,15 @@ bool CQUENLARKDlg::event(QEvent* event) {
         return true;
     }
     if (event->type() == kChannelMessageNotification) {
-        prompts::Message(this, QString::fromStdString(static_cast<ChannelMessageEvent*>(event)->text));
+        const std::string& text = static_cast<ChannelMessageEvent*>(event)->text;
+        if (text == kBuffFullMessage) {
+            // Not waited for: a box held inside an exchange's wait would hold the exchange up.
+            prompts::Notice(this, QString::fromStdString(text), [window = QPointer<CQUENLARKDlg>(this)] {
+                if (window) window->serialChannel.BuffFullBoxClosed();
+            });
+        } else {
+            prompts::Message(this, QString::fromStdString(text));
+        }
         return true;
     }
     return QDialog::event(event);

@@ -69,4 +69,14 @@ int RunModal(QDialog& dialog) {
     return dialog.exec();
 }
 
+void Notice(QWidget* parent, const QString& text, std::function<void()> closed) {
+    if (Current()) return Current()->Notice(parent, text, std::move(closed));
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
+        if (closed) closed();
+    });
+    box->open();
+}
+
 }  // namespace prompts

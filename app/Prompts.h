@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -26,6 +27,11 @@ public:
     virtual QStringList OpenFileNames(QWidget* parent, const FileRequest& request) = 0;
     // Runs (or stands in for) a modal dialog; returns its result code.
     virtual int RunModal(QDialog& dialog) = 0;
+    // A message the caller does not wait for; `closed` runs once the user has dismissed it.
+    virtual void Notice(QWidget* parent, const QString& text, std::function<void()> closed) {
+        Message(parent, text, QString(), QMessageBox::Ok);
+        if (closed) closed();
+    }
 };
 
 // nullptr restores the real dialogs.
@@ -36,5 +42,7 @@ QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const 
 QString SaveFileName(QWidget* parent, const FileRequest& request);
 QStringList OpenFileNames(QWidget* parent, const FileRequest& request);
 int RunModal(QDialog& dialog);
+// Shows the box and returns at once: the window stays blocked for the user, not for the program.
+void Notice(QWidget* parent, const QString& text, std::function<void()> closed);
 
 }  // namespace prompts

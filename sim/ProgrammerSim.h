@@ -17,6 +17,7 @@ struct SimOptions {
     bool successExtra = false;
     bool split = false;
     int unplugAfter = -1;  // frames; -1 never
+    int floodAfter = -1;   // frames, then bytes as fast as the line takes them; -1 never
 };
 
 // The programmer's answers, frame body in, reply body out (nothing for frames it does not answer).

@@ -1,5 +1,6 @@
 // quenlark-sim: the USB programmer with a pager in its cradle, on a pseudo-terminal.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +25,18 @@ namespace {
 constexpr long kByteNs = 11L * 1000000000L / 9600;  // 11 bits a byte at 9600 baud
 constexpr long kReplyDelayMs = 3;
 constexpr long kSplitPauseMs = 40;
+// A flood ends by itself, so a run that forgets the simulator cannot fill a disk or a core for ever.
+constexpr long long kFloodLimitBytes = 256LL << 20;
+constexpr std::chrono::seconds kFloodLimit{20};
 
 const char* const kUsage =
     "usage: quenlark-sim --model MIRALDOS|TORVEK|PELLWIN|ZUNOVEX|QUENLARK [--version CODE]\n"
     "                    [--register FILE] [--device-name NAME] [--link PATH] [--pager MODEL]\n"
     "                    [--silent] [--no-soh] [--nul] [--wrong-model WORD] [--success-extra]\n"
-    "                    [--split] [--unplug-after N] [--record FILE]\n"
+    "                    [--split] [--unplug-after N] [--flood-after N] [--record FILE]\n"
     "Prints the port as its first line, answers the tool until SIGINT or SIGTERM.\n"
+    "--flood-after N: after the Nth frame, send bytes as fast as the port takes them, ignoring\n"
+    "  the baud rate as a faulty programmer does (at most 256 MiB or 20 s).\n"
     "--wrong-model WORD: the pager in the cradle is WORD: READ leads with it and model\n"
     "  queries are answered YES only for it (identify still names the programmer).\n";
 
@@ -66,13 +72,13 @@ bool ParseArgs(int argc, char** argv, Args& args) {
             if (!value(args.recordFile)) return false;
         } else if (a == "--wrong-model") {
             if (!value(args.sim.wrongModel)) return false;
-        } else if (a == "--unplug-after") {
+        } else if (a == "--unplug-after" || a == "--flood-after") {
             std::string n;
             if (!value(n)) return false;
             char* end = nullptr;
             const long v = std::strtol(n.c_str(), &end, 10);
             if (n.empty() || *end || v < 0) return false;
-            args.sim.unplugAfter = static_cast<int>(v);
+            (a == "--unplug-after" ? args.sim.unplugAfter : args.sim.floodAfter) = static_cast<int>(v);
         } else if (a == "--silent") {
             args.sim.silent = true;
         } else if (a == "--no-soh") {
@@ -198,6 +204,32 @@ void CheckLineSettings(int fd, std::string& lastWarning) {
     lastWarning = problems;
 }
 
+// Printable bytes without frame marks or NUL: nothing in them reads as a reply.
+class Flood {
+public:
+    void Start() {
+        if (!started_) end_ = std::chrono::steady_clock::now() + kFloodLimit;
+        started_ = true;
+    }
+    bool On() const { return started_ && sent_ < kFloodLimitBytes && LeftMs() > 0; }
+    // How long poll may sleep: until the flood's end while it lasts.
+    int PollTimeoutMs() const { return On() ? static_cast<int>(LeftMs()) : -1; }
+    void Send(int fd) {
+        char chunk[4096];
+        for (std::size_t i = 0; i < sizeof chunk; ++i) chunk[i] = static_cast<char>('A' + (sent_ + i) % 26);
+        const ssize_t n = ::write(fd, chunk, sizeof chunk);
+        if (n > 0) sent_ += n;
+    }
+
+private:
+    long long LeftMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now()).count();
+    }
+    bool started_ = false;
+    std::chrono::steady_clock::time_point end_{};
+    long long sent_ = 0;
+};
+
 void RemoveRegistration(const std::string& file, const std::string& line) {
     std::ifstream in(file);
     if (!in) return;
@@ -293,14 +325,17 @@ int main(int argc, char** argv) {
     std::string pending, lastWarning;
     int frames = 0;
     bool plugged = true;
+    Flood flood;
     for (;;) {
-        pollfd fds[2] = {{signalFd, POLLIN, 0}, {plugged ? device : -1, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        const bool flooding = plugged && flood.On();
+        pollfd fds[2] = {{signalFd, POLLIN, 0}, {plugged ? device : -1, short(POLLIN | (flooding ? POLLOUT : 0)), 0}};
+        if (poll(fds, 2, flooding ? flood.PollTimeoutMs() : -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (fds[0].revents) break;
-        if (!plugged || !fds[1].revents) continue;
+        if (flooding && (fds[1].revents & POLLOUT)) flood.Send(device);
+        if (!plugged || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buffer[512];
         const ssize_t n = ::read(device, buffer, sizeof buffer);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -322,6 +357,7 @@ int main(int argc, char** argv) {
                 Reply(device, sim, wire);
                 recorder.Line("tx", wire);
             }
+            if (sim.options().floodAfter >= 0 && frames >= sim.options().floodAfter) flood.Start();
             if (sim.options().unplugAfter >= 0 && frames >= sim.options().unplugAfter) {
                 // As a USB programmer pulled out: the port and its entry disappear.
                 ::close(device);

@@ -8,10 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <unistd.h>
+#include <utility>
 #include <memory>
 
 #include "app/DialogLayout.h"
 #include "app/PumpMessages.h"
+#include "link/ReceiveQueue.h"
 #include "pager/PagerPage.h"
 #include "support/MainWindowFixture.h"
 
@@ -37,10 +42,10 @@ protected:
         }
     }
 
-    // Starts quenlark-sim, connects to it in real time and returns the page shown.
-    PagerPage* ConnectTo(const QStringList& arguments, const std::string& model) {
+    // Starts the window and quenlark-sim; returns the simulator's port. Waits are real from here on.
+    std::string StartWithSim(const QStringList& arguments) {
         Start();
-        SetWaitOverride({});  // real waits from here on
+        SetWaitOverride({});
         QString binDir = qEnvironmentVariable("QUENLARK_BIN_DIR");
         if (binDir.isEmpty()) binDir = QCoreApplication::applicationDirPath();
         sim = std::make_unique<QProcess>();
@@ -48,6 +53,12 @@ protected:
         std::string port;
         if (sim->waitForStarted(5000) && sim->waitForReadyRead(5000)) port = sim->readLine().trimmed().toStdString();
         EXPECT_FALSE(port.empty()) << "quenlark-sim did not start from " << binDir.toStdString();
+        return port;
+    }
+
+    // Starts quenlark-sim, connects to it in real time and returns the page shown.
+    PagerPage* ConnectTo(const QStringList& arguments, const std::string& model) {
+        const std::string port = StartWithSim(arguments);
         window->ConnectToPort(port);
         // The main window empties ResponseText half a second after a connection; a dealer's first
         // key press comes later than that.
@@ -66,8 +77,55 @@ protected:
         return count;
     }
 
+    // The user-interface thread held up once for a moment (a slow repaint) after the flood has
+    // begun, so that the ring overflows for certain.
+    void StallOnceFlooded() {
+        auto* stall = new QTimer(window.get());
+        QObject::connect(stall, &QTimer::timeout, window.get(), [this, stall] {
+            if (window->ResponseText.size() < 100) return;
+            stall->stop();
+            usleep(100000);
+        });
+        stall->start(5);
+    }
+
     std::unique_ptr<QProcess> sim;
     bool selectPellwin = false;
+};
+
+// A user slow to read: every box stays open until the test closes them. A box the program waits
+// for dispatches events meanwhile, as a modal box does.
+class SlowReader : public RecordingResponder {
+public:
+    QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
+                                        QMessageBox::StandardButtons buttons) override {
+        RecordingResponder::Message(parent, text, caption, buttons);
+        Opened();
+        // Deep enough to show boxes piling up, shallow enough never to exhaust the stack.
+        if (open_ <= 3) (void)QTest::qWaitFor([this] { return closing_; }, 2000);
+        --open_;
+        return answer;
+    }
+    void Notice(QWidget*, const QString& text, std::function<void()> closed) override {
+        messages << text;
+        Opened();
+        waiting_.push_back(std::move(closed));
+    }
+    void CloseAll() {
+        closing_ = true;
+        for (auto& closed : std::exchange(waiting_, {})) {
+            --open_;
+            if (closed) closed();
+        }
+    }
+    int OpenNow() const { return open_; }
+    int mostOpen = 0;
+
+private:
+    void Opened() { mostOpen = std::max(mostOpen, ++open_); }
+    int open_ = 0;
+    bool closing_ = false;
+    std::vector<std::function<void()>> waiting_;
 };
 
 TEST_F(CommandsE2E, ABatchOfThreeTorvekPagersWithF2ThenReadOneBack) {
@@ -165,6 +223,41 @@ TEST_F(CommandsE2E, AnUnplugDuringWriteEndsWithItsMessageAndAUsablePage) {
     EXPECT_EQ(window->pageCommandsRunning, 0);
     EXPECT_EQ(window->linkOpen, 0);
     EXPECT_TRUE(responder.messages.contains("USB has been disabled. \nPlease disconnect and reconnect the USB."));
+}
+
+TEST_F(CommandsE2E, AFloodDuringTheConnectEndsAsAnUnknownReplyWithOneBuffFullBox) {
+    SlowReader user;
+    const std::string port = StartWithSim({"--model", "TORVEK", "--flood-after", "1"});
+    StallOnceFlooded();
+    window->ConnectToPort(port);
+    EXPECT_EQ(user.OpenNow(), 1);  // the outcome came while the box was still up
+    EXPECT_NE(folder.TodaysLog().find("ERROR : <!> " + port + " - Please confirm 'Port'"), std::string::npos);
+    EXPECT_EQ(window->linkOpen, 0);
+    EXPECT_FALSE(window->serialChannel.running());
+    EXPECT_TRUE(user.messages.contains("buff full"));
+    EXPECT_EQ(user.mostOpen, 1);
+    user.CloseAll();
+}
+
+TEST_F(CommandsE2E, AFloodDuringWriteEndsWithItsMessageAndOneBuffFullBoxAtATime) {
+    SlowReader user;
+    // Frames: identify, model query; the flood follows the YES.
+    PagerPage* page = ConnectTo({"--model", "TORVEK", "--flood-after", "2"}, "TORVEK");
+    ASSERT_NE(page, nullptr);
+    StallOnceFlooded();
+    page->OnWrite();
+    EXPECT_EQ(user.OpenNow(), 1);  // the outcome came while the box was still up
+    EXPECT_EQ(page->LogLine(), "Write failed - Please confirm 'Zig'");
+    EXPECT_TRUE(page->PageEnabled());
+    EXPECT_TRUE(user.messages.contains("buff full"));
+    EXPECT_EQ(user.mostOpen, 1);
+
+    // Still flooded after the box is closed: one box again, and the text stays bounded.
+    user.CloseAll();
+    QTest::qWait(300);
+    EXPECT_LE(window->ResponseText.size(), kResponseTextLimit);
+    EXPECT_EQ(user.mostOpen, 1);
+    user.CloseAll();
 }
 
 }  // namespace
