@@ -30,8 +30,6 @@ constexpr int kConnectionButton = 1003;
 
 constexpr int kCapcodeIds[7] = {1001, 1002, 1003, 1004, 1005, 1006, 1023};
 
-std::string Std(const QString& text) { return text.toStdString(); }
-
 bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F4; }
 
 void SetEnabled(QWidget* control, bool enable) {
@@ -394,21 +392,21 @@ QString PagerPage::LogLine() const { return ui.log->count() ? ui.log->item(0)->t
 
 PagerSettings PagerPage::ReadSettings() const {
     PagerSettings settings;
-    for (int number = 1; number <= 7; ++number) settings.capcodes[size_t(number - 1)] = Std(Capcode(number));
+    for (int number = 1; number <= 7; ++number) settings.capcodes[size_t(number - 1)] = PageBytes(Capcode(number));
     settings.manualCapcodes = CapcodeBoxChecked();
-    settings.baseId = Std(Selected(ui.baseId));
-    settings.pagerNumber = Std(ui.pagerNumber->text());
-    settings.increase = Std(Selected(ui.increase));
-    settings.writeCounter = Std(Selected(ui.writeCounter));
-    settings.baudRate = Std(Selected(ui.baudRate));
-    settings.frequency = Std(ui.frequency->text());
-    settings.serialNumber = Std(ui.serialNumber->text());
-    settings.systemMode = Std(Selected(ui.mode));
-    settings.multiple = Std(Selected(ui.multiple));
-    settings.alert = Std(Selected(ui.alert));
-    settings.alertTime = Std(Selected(ui.alertTime));
-    settings.locationNumber = Std(ui.locationNumber->text());
-    settings.voiceMessage = Std(Selected(ui.voiceMessage));
+    settings.baseId = PageBytes(Selected(ui.baseId));
+    settings.pagerNumber = PageBytes(ui.pagerNumber->text());
+    settings.increase = PageBytes(Selected(ui.increase));
+    settings.writeCounter = PageBytes(Selected(ui.writeCounter));
+    settings.baudRate = PageBytes(Selected(ui.baudRate));
+    settings.frequency = PageBytes(ui.frequency->text());
+    settings.serialNumber = PageBytes(ui.serialNumber->text());
+    settings.systemMode = PageBytes(Selected(ui.mode));
+    settings.multiple = PageBytes(Selected(ui.multiple));
+    settings.alert = PageBytes(Selected(ui.alert));
+    settings.alertTime = PageBytes(Selected(ui.alertTime));
+    settings.locationNumber = PageBytes(ui.locationNumber->text());
+    settings.voiceMessage = PageBytes(Selected(ui.voiceMessage));
     return settings;
 }
 

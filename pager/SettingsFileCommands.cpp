@@ -44,7 +44,7 @@ void PagerPage::OnSave() {
     const std::string bytes = ComposeSettingsTextFile(*model, ReadSettings());
     // Written beside the old file and renamed over it: a failed save leaves the old file whole.
     if (const std::optional<std::string> reason = WriteFileAtomically(path.toStdString(), bytes)) {
-        prompts::Message(&mainWindow_, QStringLiteral("Cannot save the file %1: %2").arg(path, PageText(*reason)));
+        prompts::Message(&mainWindow_, QStringLiteral("Cannot save the file %1: %2").arg(path, QString::fromLocal8Bit(*reason)));
         return;
     }
     ShowLogLine(QStringLiteral("Successfully saved"));

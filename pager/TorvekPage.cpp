@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "pager/PageCommands.h"
 #include "pager/Pages.h"
 #include "pager/TorvekModes.h"
 
@@ -15,7 +16,7 @@ void CTAB2::BaseIdSelected() {
 void CTAB2::ModeSelected() {
     ui.baseId->clear();
     ui.writeCounter->clear();
-    const TorvekMode* mode = FindTorvekMode(Selected(ui.mode).toStdString());
+    const TorvekMode* mode = FindTorvekMode(PageBytes(Selected(ui.mode)));
     if (!mode) return;
     const bool hme = mode->baseIds == BaseIdList::TorvekHme;
     SetCapcode(2, (hme ? QStringLiteral("001") : QStringLiteral("000")) + Capcode(2).mid(3));

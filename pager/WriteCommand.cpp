@@ -121,7 +121,7 @@ void PagerPage::OnWrite() {
         SetJustWritten(true);
         SetPagerNumber(PageText(next.pagerNumber));
         if (next.baseIdEntry) ui.baseId->setCurrentIndex(*next.baseIdEntry);  // outside the list: none
-        if (next.plusOne) SetPagerNumber(QString::number(NumberOf(ui.pagerNumber->text().toStdString()) + 1));
+        if (next.plusOne) SetPagerNumber(QString::number(NumberOf(PageBytes(ui.pagerNumber->text())) + 1));
     };
     steps();
 

@@ -612,6 +612,9 @@ struct CheckCase {
 
 TEST_F(CapcodePages, ChecksReadThePageAndShowTheFirstFailure) {
     const QString nonAscii = QString::fromUtf8("Caf\xC3\xA9");
+    // Characters without a byte of their own must not slip through as a stand-in such as '?'.
+    const QString korean = QString::fromUtf8("\xEA\xB0\x80 1");
+    const QString beyondTheBasicPlane = QString::fromUtf8("T\xF0\x9F\x8D\xBD");
     const CheckCase cases[] = {
         {"MIRALDOS", CheckAction::Write, {}, false, ""},
         {"MIRALDOS", CheckAction::Save, {{1031, "A-1 #2"}}, false, ""},
@@ -633,6 +636,10 @@ TEST_F(CapcodePages, ChecksReadThePageAndShowTheFirstFailure) {
         {"PELLWIN", CheckAction::Save, {{1031, nonAscii}}, false,
          "Please confirm 'Location Number' - Only alphabet or number"},
         {"ZUNOVEX", CheckAction::Write, {{1031, nonAscii}}, false,
+         "Please confirm 'Location Number' - Only alphabet or number"},
+        {"TORVEK", CheckAction::Write, {{1031, korean}}, false,
+         "Please confirm 'Location Number' - Only alphabet or number"},
+        {"MIRALDOS", CheckAction::Save, {{1031, beyondTheBasicPlane}}, false,
          "Please confirm 'Location Number' - Only alphabet or number"},
     };
     for (const CheckCase& row : cases) {

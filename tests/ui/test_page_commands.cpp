@@ -65,6 +65,8 @@ public:
     const std::string& Port() const { return port_; }
     const std::vector<std::string>& Bodies() const { return bodies_; }
     const ProgrammerSim& Sim() const { return sim_; }
+    // From now on READ is answered with this body instead of what the pager holds.
+    void SetReadReply(std::string body) { readReply_ = std::move(body); }
 
     // One wait step: answer what arrived since the last one.
     void Serve(CQUENLARKDlg& window) {
@@ -98,7 +100,9 @@ private:
         }
         std::optional<std::string> reply = sim_.Answer(body);
         if (!reply || fault_ == Fault::Silent) return;
-        if (fault_ == Fault::WordOnly && body == "READ") reply = std::string(TraitsOf(sim_.options().pager).word);
+        const bool read = body == "READ";
+        if (read && readReply_) reply = readReply_;
+        if (read && fault_ == Fault::WordOnly) reply = std::string(TraitsOf(sim_.options().pager).word);
         std::string wire = sim_.Wire(*reply);
         if (fault_ == Fault::Garbage) wire = "#?x\x7f garbage ~~";
         if (fault_ == Fault::ReadShort && body == "READ") wire.resize(40);
@@ -128,6 +132,7 @@ private:
     std::string received_;
     std::string secondHalf_;
     std::vector<std::string> bodies_;
+    std::optional<std::string> readReply_;
     bool serving_ = false;
 };
 
@@ -411,6 +416,99 @@ TEST_F(PageCommands, WrongModelOnMiraldosResetsTheWriteCounter) {
     page->OnRead();
     EXPECT_EQ(page->LogLine(), "Not a MIRALDOS");
     EXPECT_EQ(page->ReadSettings().writeCounter, "0001");
+}
+
+// ---- texts from the pager and from files are bytes ----
+
+// The byte values 0x80 .. 0xFF, `width` to a text; the last text is filled up with '9'.
+std::vector<std::string> HighBytes(std::size_t width) {
+    std::vector<std::string> texts;
+    for (int value = 0x80; value <= 0xFF;) {
+        std::string text;
+        while (text.size() < width && value <= 0xFF) text += char(value++);
+        text.resize(width, '9');
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    for (char c : bytes) hex += QByteArray::number(static_cast<unsigned char>(c), 16).toStdString() + " ";
+    return hex;
+}
+
+const char* const kLocationRefused = "Please confirm 'Location Number' - Only alphabet or number";
+
+TEST_F(PageCommands, BytesReadFromThePagerReachTheWriteUnchanged) {
+    Connect("TORVEK");
+    const WireFields factory = cradle->Sim().stored();
+    // READ of a pager that holds `value` in `field`.
+    auto readPagerWith = [&](std::string WireFields::*field, const std::string& value) {
+        WireFields pager = factory;
+        pager.*field = value;
+        cradle->SetReadReply(ComposeReadReply(PagerModel::Torvek, pager));
+        page->OnRead();
+    };
+    for (const std::string& serial : HighBytes(8)) {
+        SCOPED_TRACE("serial number " + Hex(serial));
+        readPagerWith(&WireFields::serialNumber, serial);
+        ASSERT_EQ(page->LogLine(), "Successfully read.");
+        EXPECT_EQ(page->ReadSettings().serialNumber, serial);
+        page->OnWrite();
+        ASSERT_EQ(page->LogLine(), "Successfully Write");
+        // Frame 2: C7 and its 7 digits, B and 1, F and 7, then S and the 8 serial bytes, then O.
+        EXPECT_EQ(cradle->Bodies().back().substr(19, 10), "S" + serial + "O");
+    }
+    for (const std::string& location : HighBytes(10)) {
+        SCOPED_TRACE("location " + Hex(location));
+        readPagerWith(&WireFields::location, location);
+        ASSERT_EQ(page->LogLine(), "Successfully read.");
+        EXPECT_EQ(page->ReadSettings().locationNumber, location);
+        // The location check judges these very bytes and refuses them: nothing goes out.
+        const std::size_t sent = cradle->Bodies().size();
+        page->OnWrite();
+        EXPECT_EQ(page->LogLine(), kLocationRefused);
+        EXPECT_EQ(cradle->Bodies().size(), sent);
+    }
+}
+
+TEST_F(PageCommands, BytesLoadedFromAFileReachTheSaveUnchanged) {
+    Connect("TORVEK");
+    responder.saveFileAnswer = QString::fromStdString(folder.Path() + "/pager.txt");
+    page->OnSave();
+    ASSERT_EQ(page->LogLine(), "Successfully saved");
+    const std::string saved = folder.ReadFile("pager.txt");
+    auto replaceLine = [&saved](const std::string& key, const std::string& value) {
+        std::string file = saved;
+        const std::size_t at = file.find("\r\n" + key) + 2 + key.size();
+        file.replace(at, file.find("\r\n", at) - at, value);
+        return file;
+    };
+    responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/loaded.txt")};
+
+    for (const std::string& serial : HighBytes(8)) {
+        SCOPED_TRACE("serial number " + Hex(serial));
+        const std::string file = replaceLine("S", serial);
+        folder.WriteFile("loaded.txt", file);
+        page->OnLoad();
+        ASSERT_EQ(page->LogLine(), "Successfully Load");
+        EXPECT_EQ(page->ReadSettings().serialNumber, serial);
+        page->OnSave();
+        ASSERT_EQ(page->LogLine(), "Successfully saved");
+        EXPECT_EQ(folder.ReadFile("pager.txt"), file);
+    }
+    for (const std::string& location : HighBytes(10)) {
+        SCOPED_TRACE("location " + Hex(location));
+        folder.WriteFile("loaded.txt", replaceLine("L", location));
+        folder.WriteFile("pager.txt", "before");
+        page->OnLoad();
+        ASSERT_EQ(page->LogLine(), "Successfully Load");
+        EXPECT_EQ(page->ReadSettings().locationNumber, location);
+        page->OnSave();
+        EXPECT_EQ(page->LogLine(), kLocationRefused);
+        EXPECT_EQ(folder.ReadFile("pager.txt"), "before");
+    }
 }
 
 // ---- SAVE and LOAD ----
