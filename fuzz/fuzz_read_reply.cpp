@@ -73,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.fields.size() == TraitsOf(model).readFields.size());
     FUZZ_CHECK(!r.message.empty());
     FUZZ_CHECK((r.outcome == ReadOutcome::NoReply) == reply.empty());
-    if (r.outcome != ReadOutcome::Success) {
-        // A refused reply leaves the page as it was.
+    FUZZ_CHECK(r.outcome != ReadOutcome::Success || r.readSucceeded);
+    if (!r.readSucceeded) {
+        // Markers that do not validate leave the page as it was, whatever the outcome.
         FUZZ_CHECK(r.update == PageUpdate{});
         return 0;
     }

@@ -88,7 +88,7 @@ void PagerPage::OnRead() {
             for (const std::string& field : result.fields) prompts::Message(this, PageText(field));
         }
         link.Wait(traits.parserCutWait);
-        if (result.outcome == ReadOutcome::Success) {
+        if (result.readSucceeded) {
             const PageUpdate& update = result.update;
             auto setCapcodes = [&](bool withCapcode2) {
                 for (int number = 1; number <= 7; ++number)
@@ -148,8 +148,8 @@ void PagerPage::OnRead() {
                 SetPagerNumber(PageText(*update.pagerNumber));
                 break;
             }
-            ShowLogLine(PageText(result.message));
-            if (traits.parserLogsSuccess) LogEvent("read", result.message);
+            ShowLogLine(PageText(kReadSucceeded));
+            if (traits.parserLogsSuccess) LogEvent("read", std::string(kReadSucceeded));
         }
     } else if (result.outcome == ReadOutcome::Success) {
         // The link dropped before the parser could fill the page: nothing was shown, so nothing

@@ -107,12 +107,15 @@ bool MarkersValid(PagerModel model, const std::vector<std::string>& fields) {
     return true;
 }
 
-ReadResult Outcome(ReadOutcome outcome, std::string message, PagerModel model, std::string parsedText) {
+// The parser on the text an outcome hands it: cut, and filled when the markers validate.
+ReadResult Outcome(ReadOutcome outcome, std::string message, PagerModel model, std::string parsedText, bool dealer) {
     ReadResult result;
     result.outcome = outcome;
     result.message = std::move(message);
     result.fields = CutReadFields(model, parsedText);
     result.parsedText = std::move(parsedText);
+    result.readSucceeded = MarkersValid(model, result.fields);
+    if (result.readSucceeded) result.update = FillFromFields(model, result.fields, dealer);
     return result;
 }
 
@@ -133,24 +136,26 @@ std::vector<std::string> CutReadFields(PagerModel model, std::string_view fieldR
 ReadResult ParseReadReply(PagerModel model, std::string_view serialReply, std::string_view hidReply,
                           std::string_view accessLevel) {
     const std::string_view word = TraitsOf(model).word;
+    const bool dealer = IsDealer(accessLevel);
     std::string reply;
     if (!serialReply.empty() && serialReply.front() == kSOH)
         reply = StripReply(serialReply);
     else if (!hidReply.empty())
         reply = std::string(hidReply);
     else
-        return Outcome(ReadOutcome::NoReply, "Please confirm 'Zig'", model, std::string(serialReply));
+        return Outcome(ReadOutcome::NoReply, "Please confirm 'Zig'", model, std::string(serialReply), dealer);
 
-    if (!reply.starts_with(word)) return Outcome(ReadOutcome::WrongModel, "Not a " + std::string(word), model, reply);
+    if (!reply.starts_with(word))
+        return Outcome(ReadOutcome::WrongModel, "Not a " + std::string(word), model, reply, dealer);
     // Only the leading word goes: the same letters inside a location number are data.
     reply.erase(0, word.size());
-    if (reply.empty()) return Outcome(ReadOutcome::Empty, "Read failed - Data is empty", model, reply);
+    if (reply.empty()) return Outcome(ReadOutcome::Empty, "Read failed - Data is empty", model, reply, dealer);
 
-    ReadResult result = Outcome(ReadOutcome::DataError, "Read failed - Data error", model, reply);
-    if (!MarkersValid(model, result.fields)) return result;
-    result.outcome = ReadOutcome::Success;
-    result.message = "Successfully read.";
-    result.update = FillFromFields(model, result.fields, IsDealer(accessLevel));
+    ReadResult result = Outcome(ReadOutcome::DataError, "Read failed - Data error", model, reply, dealer);
+    if (result.readSucceeded) {
+        result.outcome = ReadOutcome::Success;
+        result.message = std::string(kReadSucceeded);
+    }
     return result;
 }
 

@@ -13,14 +13,20 @@
 
 enum class ReadOutcome { NoReply, WrongModel, Empty, DataError, Success };
 
+// What the parser shows (and the TORVEK parser logs) when the markers validate.
+inline constexpr std::string_view kReadSucceeded = "Successfully read.";
+
 struct ReadResult {
     ReadOutcome outcome = ReadOutcome::NoReply;
     std::string message;      // LOG line and "read" activity-log detail
     std::string parsedText;   // the text the parser cut (shown by the echo option)
     std::vector<std::string> fields;  // its fields, one echo box each
-    // Filled only on Success. The page applies systemMode first (TORVEK rebuilds its Base ID list
-    // from it), then the rest; when traits.readRestoresCapcode2 it writes capcode 2 again after
-    // the Pager Number, otherwise it writes the Pager Number last.
+    // The parser runs on every outcome, and its markers decide alone: a text without the model
+    // word in front can validate, so the page is filled and then told "Not a <model>".
+    bool readSucceeded = false;
+    // Filled when readSucceeded. The page applies systemMode first (TORVEK rebuilds its Base ID
+    // list from it), then the rest; when traits.readRestoresCapcode2 it writes capcode 2 again
+    // after the Pager Number, otherwise it writes the Pager Number last.
     PageUpdate update;
 };
 

@@ -220,6 +220,7 @@ TEST(ReadReply, ModelWordInsideALocationIsData) {
 
 TEST(ReadReply, Outcomes) {
     const std::string good = ComposeReadReply(PagerModel::Miraldos, Stored());
+    const std::string fieldsOnly = good.substr(8);
     std::string badMarker = good;
     badMarker[8 + 63] = 'X';  // B -> X
     const struct {
@@ -228,31 +229,37 @@ TEST(ReadReply, Outcomes) {
         std::string hid;
         ReadOutcome outcome;
         const char* message;
+        bool fills;  // the parser's markers validate: the page is filled, whatever the outcome
     } cases[] = {
-        {"nothing", "", "", ReadOutcome::NoReply, "Please confirm 'Zig'"},
-        {"no SOH", good + "\x03\x04", "", ReadOutcome::NoReply, "Please confirm 'Zig'"},
+        {"nothing", "", "", ReadOutcome::NoReply, "Please confirm 'Zig'", false},
+        {"no SOH", good + "\x03\x04", "", ReadOutcome::NoReply, "Please confirm 'Zig'", false},
+        {"no SOH, no model word", fieldsOnly + "\x03\x04", "", ReadOutcome::NoReply, "Please confirm 'Zig'", true},
         {"wrong model", Frame(ComposeReadReply(PagerModel::Torvek, Stored())), "", ReadOutcome::WrongModel,
-         "Not a MIRALDOS"},
-        {"lower-case word", Frame("miraldos" + good.substr(8)), "", ReadOutcome::WrongModel, "Not a MIRALDOS"},
-        {"model word only", Frame("MIRALDOS"), "", ReadOutcome::Empty, "Read failed - Data is empty"},
-        {"wrong marker", Frame(badMarker), "", ReadOutcome::DataError, "Read failed - Data error"},
-        {"cut inside the capcodes", Frame(good.substr(0, 40)), "", ReadOutcome::DataError, "Read failed - Data error"},
+         "Not a MIRALDOS", false},
+        {"lower-case word", Frame("miraldos" + fieldsOnly), "", ReadOutcome::WrongModel, "Not a MIRALDOS", false},
+        {"no model word", Frame(fieldsOnly), "", ReadOutcome::WrongModel, "Not a MIRALDOS", true},
+        {"model word only", Frame("MIRALDOS"), "", ReadOutcome::Empty, "Read failed - Data is empty", false},
+        {"wrong marker", Frame(badMarker), "", ReadOutcome::DataError, "Read failed - Data error", false},
+        {"cut inside the capcodes", Frame(good.substr(0, 40)), "", ReadOutcome::DataError, "Read failed - Data error",
+         false},
         {"cut before T", Frame(good.substr(0, 8 + 63 + 2 + 8 + 9 + 2 + 4)), "", ReadOutcome::DataError,
-         "Read failed - Data error"},
-        {"far too long", Frame(good + std::string(5000, 'Z')), "", ReadOutcome::Success, "Successfully read."},
+         "Read failed - Data error", false},
+        {"far too long", Frame(good + std::string(5000, 'Z')), "", ReadOutcome::Success, "Successfully read.", true},
         {"split frames", "\x01" + good.substr(0, 50) + "\x03\x04\x01" + good.substr(50) + "\x03\x04", "",
-         ReadOutcome::Success, "Successfully read."},
-        {"HID accumulator", "", good, ReadOutcome::Success, "Successfully read."},
-        {"HID wrong model", "", "ZUNOVEX" + good.substr(8), ReadOutcome::WrongModel, "Not a MIRALDOS"},
+         ReadOutcome::Success, "Successfully read.", true},
+        {"HID accumulator", "", good, ReadOutcome::Success, "Successfully read.", true},
+        {"HID wrong model", "", "ZUNOVEX" + fieldsOnly, ReadOutcome::WrongModel, "Not a MIRALDOS", false},
+        {"HID without model word", "", fieldsOnly, ReadOutcome::WrongModel, "Not a MIRALDOS", true},
     };
+    const PageUpdate filled = ReadSerial(PagerModel::Miraldos, good).update;
+    ASSERT_NE(filled, PageUpdate{});
     for (const auto& c : cases) {
         const ReadResult r = ParseReadReply(PagerModel::Miraldos, c.serial, c.hid, "master");
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
-        if (r.outcome != ReadOutcome::Success) { EXPECT_EQ(r.update, PageUpdate{}) << c.name; }
+        EXPECT_EQ(r.readSucceeded, c.fills) << c.name;
+        EXPECT_EQ(r.update, c.fills ? filled : PageUpdate{}) << c.name;
     }
-    // Extra characters are ignored: the far-too-long reply fills the page like the exact one.
-    EXPECT_EQ(ReadSerial(PagerModel::Miraldos, good + "ZZZZ").update, ReadSerial(PagerModel::Miraldos, good).update);
 }
 
 TEST(ReadReply, CutFieldsShortOrEmptyPastTheEnd) {

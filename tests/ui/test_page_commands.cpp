@@ -42,6 +42,8 @@ enum class Fault {
     WrongModel,    // a pager of another model
     SuccessExtra,  // "SUCCESS" plus one character
     WordOnly,      // READ answered with the model word alone
+    NoWord,        // READ answered with its fields alone, no model word in front
+    NoSohNoWord,   // READ answered with its fields alone and without its SOH
     ReadShort,     // READ reply cut after 40 bytes
     ReadLong,      // READ reply with 3000 bytes more
     Unplug,        // pulled out when the write frame 2 or the read frame arrives
@@ -49,7 +51,8 @@ enum class Fault {
 
 const char* FaultName(Fault fault) {
     static const char* names[] = {"None",         "Silent",   "Garbage",   "NoSoh",    "Nul",      "Split",
-                                  "WrongModel",   "SuccessExtra", "WordOnly", "ReadShort", "ReadLong", "Unplug"};
+                                  "WrongModel",   "SuccessExtra", "WordOnly", "NoWord",    "NoSohNoWord", "ReadShort",
+                                  "ReadLong",     "Unplug"};
     return names[static_cast<int>(fault)];
 }
 
@@ -101,9 +104,12 @@ private:
         std::optional<std::string> reply = sim_.Answer(body);
         if (!reply || fault_ == Fault::Silent) return;
         const bool read = body == "READ";
+        const std::string_view word = TraitsOf(sim_.options().pager).word;
         if (read && readReply_) reply = readReply_;
-        if (read && fault_ == Fault::WordOnly) reply = std::string(TraitsOf(sim_.options().pager).word);
+        if (read && fault_ == Fault::WordOnly) reply = std::string(word);
+        if (read && (fault_ == Fault::NoWord || fault_ == Fault::NoSohNoWord)) reply->erase(0, word.size());
         std::string wire = sim_.Wire(*reply);
+        if (read && fault_ == Fault::NoSohNoWord) wire.erase(0, 1);
         if (fault_ == Fault::Garbage) wire = "#?x\x7f garbage ~~";
         if (fault_ == Fault::ReadShort && body == "READ") wire.resize(40);
         if (fault_ == Fault::ReadLong && body == "READ") wire.insert(wire.size() - 2, std::string(3000, '7'));
@@ -205,6 +211,7 @@ struct BadReplyRow {
     Fault fault;
     const char* miraldos;  // the LOG line of the MIRALDOS page
     const char* others;    // of the other pages; %1 is the page's model word
+    bool readFills = false;  // READ: the fields validate, so the page shows the pager whatever the outcome
 };
 
 const BadReplyRow kBadReplies[] = {
@@ -220,16 +227,19 @@ const BadReplyRow kBadReplies[] = {
      "Write failed - Failed to Receive successful message from '%1'"},
     {Command::Write, Fault::Unplug, "Fail - Failed to Receive successful message from 'MIRALDOS'",
      "Write failed - Failed to Receive successful message from '%1'"},
-    {Command::Read, Fault::None, "Successfully read.", "Successfully read."},
+    {Command::Read, Fault::None, "Successfully read.", "Successfully read.", true},
     {Command::Read, Fault::Silent, "Please confirm 'Zig'", "Please confirm 'Zig'"},
     {Command::Read, Fault::Garbage, "Please confirm 'Zig'", "Please confirm 'Zig'"},
     {Command::Read, Fault::NoSoh, "Please confirm 'Zig'", "Please confirm 'Zig'"},
-    {Command::Read, Fault::Nul, "Successfully read.", "Successfully read."},
-    {Command::Read, Fault::Split, "Successfully read.", "Successfully read."},
+    {Command::Read, Fault::Nul, "Successfully read.", "Successfully read.", true},
+    {Command::Read, Fault::Split, "Successfully read.", "Successfully read.", true},
     {Command::Read, Fault::WrongModel, "Not a MIRALDOS", "Not a %1"},
+    // The parser runs before the outcome is reported: fields that validate fill the page.
+    {Command::Read, Fault::NoWord, "Not a MIRALDOS", "Not a %1", true},
+    {Command::Read, Fault::NoSohNoWord, "Please confirm 'Zig'", "Please confirm 'Zig'", true},
     {Command::Read, Fault::WordOnly, "Read failed - Data is empty", "Read failed - Data is empty"},
     {Command::Read, Fault::ReadShort, "Read failed - Data error", "Read failed - Data error"},
-    {Command::Read, Fault::ReadLong, "Successfully read.", "Successfully read."},
+    {Command::Read, Fault::ReadLong, "Successfully read.", "Successfully read.", true},
     {Command::Read, Fault::Unplug, "Please confirm 'Zig'", "Please confirm 'Zig'"},
 };
 
@@ -239,6 +249,7 @@ class BadReplies : public PageCommands,
 TEST_P(BadReplies, EndWithTheirMessageAndAUsablePage) {
     const auto& [row, model] = GetParam();
     Connect(model, row.fault);
+    Get<QLineEdit>(1008)->setText("4400000");  // not the pager's frequency
     const PagerSettings before = page->ReadSettings();
     if (row.command == Command::Write)
         page->OnWrite();
@@ -249,9 +260,14 @@ TEST_P(BadReplies, EndWithTheirMessageAndAUsablePage) {
     EXPECT_EQ(page->LogLine(), expected);
     ExpectReleased();
     const bool succeeded = expected.startsWith("Successfully");
-    if (row.command == Command::Read && !succeeded) {
+    const PagerSettings after = page->ReadSettings();
+    if (row.command == Command::Read && row.readFills) {
+        const WireFields& pager = cradle->Sim().stored();
+        EXPECT_EQ(after.capcodes[0], pager.capcodes[0]);
+        EXPECT_EQ(after.frequency, pager.frequency);
+        EXPECT_EQ(after.alert, "Vibe / Flash / Beep");  // the pager's "VBL"
+    } else if (row.command == Command::Read) {
         // A reply that is refused changes nothing on the page.
-        const PagerSettings after = page->ReadSettings();
         EXPECT_EQ(after.capcodes, before.capcodes);
         EXPECT_EQ(after.pagerNumber, before.pagerNumber);
         EXPECT_EQ(after.frequency, before.frequency);
