@@ -340,6 +340,16 @@ void PagerPage::CapcodeBoxChanged() { RunCapcodeRoutine(::OnCapcodeBoxClicked); 
 void PagerPage::RunAfterWrite() { RunCapcodeRoutine(::AfterWrite); }
 void PagerPage::RunModeRoutine() { ApplyMode(); }
 
+void PagerPage::ApplyModeEnabling() {
+    if (modelWord_.empty()) return;
+    const CapcodeWrites mode = ::ApplyMode(modelWord_, ReadCapcodeTexts());
+    CapcodeWrites enabling;
+    enabling.multipleEnabled = mode.multipleEnabled;
+    enabling.capcodeBoxEnabled = mode.capcodeBoxEnabled;
+    enabling.capcodeEditsEnabled = mode.capcodeEditsEnabled;
+    ApplyCapcodeWrites(enabling);
+}
+
 void PagerPage::RunCapcodeRoutine(CapcodeRoutine routine) {
     if (modelWord_.empty()) return;
     ApplyCapcodeWrites(routine(modelWord_, ReadCapcodeTexts()));

@@ -78,6 +78,9 @@ public:
     void RunAfterWrite();
     // The mode routine (ApplyMode) once READ has filled the page; nothing on the MIRALDOS page.
     void RunModeRoutine();
+    // Only the enabling that the mode routine would set now: READ keeps the capcodes, Base ID and
+    // Pager Number of the reply but must not leave the CAPCODE box as the Mode before it had it.
+    void ApplyModeEnabling();
     // Set by a successful WRITE; the next derivation reads and clears it.
     void SetJustWritten(bool written) { justWritten = written ? 1 : 0; }
     bool JustWritten() const { return justWritten != 0; }

@@ -131,6 +131,8 @@ void PagerPage::OnRead() {
                 if (update.pagerNumber) SetPagerNumber(PageText(*update.pagerNumber));
                 SetCapcode(2, PageText(*update.capcodes[1]));
                 setRest();
+                // While readFilling holds: no Multiple enabled and no CAPCODE box rule from here.
+                ApplyModeEnabling();
                 break;
             }
             case ReadFillOrder::PellwinZunovex:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -424,6 +425,47 @@ TEST_F(PageCommands, ReadShowsWhatTheWriteStored) {
     // The TORVEK parser logs its success too.
     EXPECT_EQ(Count("Successfully read."), 2);
     ExpectReleased();
+}
+
+struct ModeByReadCase {
+    const char* shown;   // the page's Mode before READ
+    const char* stored;  // the Mode of the pager in the cradle
+    bool boxEnabled;
+    bool multipleEnabled;
+};
+
+TEST_F(PageCommands, TorvekReadLeavesThePageEnabledAsTheModeItReads) {
+    const ModeByReadCase cases[] = {
+        // VANTO-SERV locked the CAPCODE box; the HME read back lets it be used again.
+        {"VANTO-SERV", "HME", true, true},
+        // The mode routine leaves the box as the page had it; VANTO-SERV keeps Multiple locked.
+        {"HME", "VANTO-SERV", true, false},
+    };
+    for (const ModeByReadCase& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " -> " + c.stored);
+        if (cradle) window->serialChannel.close();
+        Connect("TORVEK");
+        page->StartPage();
+        Choose(1013, c.stored);
+        page->OnWrite();
+        ASSERT_EQ(page->LogLine(), "Successfully Write");
+        Choose(1013, c.shown);
+        ASSERT_EQ(Get<QCheckBox>(1024)->isEnabled(), std::string(c.shown) != "VANTO-SERV");
+
+        page->OnRead();
+        ASSERT_EQ(page->LogLine(), "Successfully read.");
+        const PagerSettings read = page->ReadSettings();
+        EXPECT_EQ(read.systemMode, c.stored);
+        EXPECT_EQ(read.capcodes, cradle->Sim().stored().capcodes);
+        EXPECT_EQ(Get<QCheckBox>(1024)->isEnabled(), c.boxEnabled);
+        EXPECT_FALSE(Get<QCheckBox>(1024)->isChecked());
+        EXPECT_EQ(Get<QComboBox>(1014)->isEnabled(), c.multipleEnabled);
+        // Box unchecked: the capcodes are derived, so Base ID and Pager Number are the side to edit.
+        EXPECT_TRUE(Get<QComboBox>(1010)->isEnabled());
+        EXPECT_TRUE(Get<QLineEdit>(1029)->isEnabled());
+        for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1023}) EXPECT_FALSE(Get<QLineEdit>(id)->isEnabled()) << id;
+        ExpectReleased();
+    }
 }
 
 TEST_F(PageCommands, WrongModelOnMiraldosResetsTheWriteCounter) {
