@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/SettingsTokens.h"
+#include "protocol/SettingsTokens.h"
 
 class CQUENLARKDlg;
 

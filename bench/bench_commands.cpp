@@ -15,7 +15,7 @@
 #include "app/ProgramFolder.h"
 #include "app/PumpMessages.h"
 #include "app/Prompts.h"
-#include "pager/CommandTraits.h"
+#include "protocol/CommandTraits.h"
 #include "pager/PagerPage.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "pager/ModelTraits.h"
-#include "pager/PageUpdate.h"
-#include "pager/WireCodes.h"
+#include "protocol/ModelTraits.h"
+#include "protocol/PageUpdate.h"
+#include "protocol/WireCodes.h"
 
 // A broken invariant is a finding like a crash: report where and stop, so the fuzzer keeps the input.
 #define FUZZ_CHECK(condition)                                                                   \

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "link/DevicePortsFile.h"
-#include "link/Frames.h"
+#include "protocol/DevicePortsFile.h"
+#include "protocol/Frames.h"
 
 namespace {
 

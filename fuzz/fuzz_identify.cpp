@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "link/Frames.h"
-#include "link/Identify.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "pager/ReadReply.h"
-#include "pager/WireCodes.h"
+#include "protocol/ReadReply.h"
+#include "protocol/WireCodes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "link/Frames.h"
-#include "pager/SettingsTextFile.h"
-#include "pager/WireCodes.h"
+#include "protocol/Frames.h"
+#include "protocol/SettingsTextFile.h"
+#include "protocol/WireCodes.h"
 
 namespace {
 

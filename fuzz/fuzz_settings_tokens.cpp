@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/SettingsTokens.h"
+#include "protocol/SettingsTokens.h"
 #include "fuzz/FuzzCheck.h"
-#include "link/Frames.h"
+#include "protocol/Frames.h"
 
 namespace {
 

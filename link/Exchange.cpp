@@ -4,7 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PumpMessages.h"
-#include "link/Frames.h"
+#include "protocol/Frames.h"
 
 namespace {
 HidSender& CurrentHidSender() {

@@ -3,17 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/WaitSteps.h"
+
 class CQUENLARKDlg;
 class QProgressBar;
-
-// One fixed wait: positions first..last, each set after one PumpMessagesFor(milliseconds).
-struct WaitSteps {
-    int first = 0;
-    int last = -1;
-    int milliseconds = 0;
-    // The TORVEK, PELLWIN and ZUNOVEX pages stop waiting once the link has dropped.
-    bool endWhenLinkDrops = false;
-};
 
 // What an exchange touches. The main window's members in the program; plain variables and a
 // scripted link in tests.

@@ -13,8 +13,8 @@
 #include "app/ProgramFolder.h"
 #include "app/PumpMessages.h"
 #include "app/RegularFile.h"
-#include "link/Frames.h"
-#include "link/Identify.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
 #include "link/PortCheckDialog.h"
 #include "log/ActivityLog.h"
 

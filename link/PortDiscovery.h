@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/DevicePortsFile.h"
+#include "protocol/DevicePortsFile.h"
 
 class CQUENLARKDlg;
 class CheckDlg;

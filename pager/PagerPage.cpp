@@ -19,7 +19,7 @@
 #include "app/MainWindow.h"
 #include "pager/PageCommands.h"
 #include "pager/Pages.h"
-#include "pager/WriteFrames.h"
+#include "protocol/WriteFrames.h"
 
 namespace {
 

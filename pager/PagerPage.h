@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "pager/CapcodeFormulas.h"
-#include "pager/Checks.h"
-#include "pager/PageTables.h"
-#include "pager/PagerSettings.h"
+#include "protocol/CapcodeFormulas.h"
+#include "protocol/Checks.h"
+#include "protocol/PageTables.h"
+#include "protocol/PagerSettings.h"
 
 class CQUENLARKDlg;
 class QCheckBox;

@@ -8,13 +8,13 @@
 #include "app/PumpMessages.h"
 #include "app/Prompts.h"
 #include "link/Exchange.h"
-#include "link/Frames.h"
-#include "link/Identify.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
 #include "log/ActivityLog.h"
-#include "pager/CommandTraits.h"
+#include "protocol/CommandTraits.h"
 #include "pager/PageCommands.h"
 #include "pager/PagerPage.h"
-#include "pager/ReadReply.h"
+#include "protocol/ReadReply.h"
 
 namespace {
 

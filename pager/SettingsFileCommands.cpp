@@ -10,10 +10,10 @@
 #include "app/Prompts.h"
 #include "app/RegularFile.h"
 #include "log/ActivityLog.h"
-#include "pager/CapcodeFormulas.h"
+#include "protocol/CapcodeFormulas.h"
 #include "pager/PageCommands.h"
 #include "pager/PagerPage.h"
-#include "pager/SettingsTextFile.h"
+#include "protocol/SettingsTextFile.h"
 
 namespace {
 

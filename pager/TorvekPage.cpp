@@ -3,7 +3,7 @@
 
 #include "pager/PageCommands.h"
 #include "pager/Pages.h"
-#include "pager/TorvekModes.h"
+#include "protocol/TorvekModes.h"
 
 CTAB2::CTAB2(CQUENLARKDlg& mainWindow, QWidget* parent) : PagerPage(mainWindow, TorvekTable(), parent) {}
 

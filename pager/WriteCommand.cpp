@@ -7,14 +7,14 @@
 #include <QProgressBar>
 
 #include "link/Exchange.h"
-#include "link/Frames.h"
-#include "link/Identify.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
 #include "log/ActivityLog.h"
-#include "pager/CommandTraits.h"
-#include "pager/NumberText.h"
+#include "protocol/CommandTraits.h"
+#include "protocol/NumberText.h"
 #include "pager/PageCommands.h"
 #include "pager/PagerPage.h"
-#include "pager/WriteFrames.h"
+#include "protocol/WriteFrames.h"
 
 namespace {
 

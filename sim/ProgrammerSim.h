@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "pager/ModelTraits.h"
-#include "pager/WriteFrames.h"
+#include "protocol/ModelTraits.h"
+#include "protocol/WriteFrames.h"
 
 // How the simulated programmer behaves: its model, the pager in its cradle and the faults asked for.
 struct SimOptions {

@@ -17,7 +17,7 @@
 #include "app/DialogLayout.h"
 #include "app/PumpMessages.h"
 #include "app/SettingsStore.h"
-#include "link/Frames.h"
+#include "protocol/Frames.h"
 #include "link/PortCheckDialog.h"
 #include "link/PortDiscovery.h"
 #include "pager/PagerPage.h"

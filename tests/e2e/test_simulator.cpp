@@ -11,11 +11,11 @@
 #include <functional>
 #include <string>
 
-#include "link/Frames.h"
-#include "link/Identify.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
 #include "link/SerialChannel.h"
-#include "pager/ReadReply.h"
-#include "pager/WriteFrames.h"
+#include "protocol/ReadReply.h"
+#include "protocol/WriteFrames.h"
 
 // The real simulator program against the real serial channel, over its pty.
 namespace {

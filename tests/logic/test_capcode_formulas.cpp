@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "pager/CapcodeFormulas.h"
-#include "pager/NumberText.h"
+#include "protocol/CapcodeFormulas.h"
+#include "protocol/NumberText.h"
 
 namespace {
 

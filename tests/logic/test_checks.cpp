@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pager/Checks.h"
+#include "protocol/Checks.h"
 
 namespace {
 

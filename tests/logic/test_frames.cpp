@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "link/Frames.h"
-#include "link/Identify.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
 #include "link/ReceiveQueue.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "link/Frames.h"
-#include "pager/ReadReply.h"
+#include "protocol/Frames.h"
+#include "protocol/ReadReply.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pager/SettingsTextFile.h"
+#include "protocol/SettingsTextFile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "pager/CapcodeFormulas.h"
-#include "pager/TorvekModes.h"
+#include "protocol/CapcodeFormulas.h"
+#include "protocol/TorvekModes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "link/Frames.h"
-#include "pager/WriteFrames.h"
+#include "protocol/Frames.h"
+#include "protocol/WriteFrames.h"
 
 namespace {
 

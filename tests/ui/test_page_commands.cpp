@@ -23,7 +23,7 @@
 
 #include "app/DialogLayout.h"
 #include "pager/PagerPage.h"
-#include "pager/SettingsTextFile.h"
+#include "protocol/SettingsTextFile.h"
 #include "support/MainWindowFixture.h"
 // The simulator's answers, compiled into this test: the test plays the cradle on the virtual clock
 // with the same replies the simulator program gives.

@@ -1,8 +1,8 @@
-#include "app/SettingsTokens.h"
+#include "protocol/SettingsTokens.h"
 
 #include <algorithm>
 
-#include "link/Frames.h"
+#include "protocol/Frames.h"
 
 namespace {
 

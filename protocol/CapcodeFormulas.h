@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pager/PagerSettings.h"
+#include "protocol/PagerSettings.h"
 
 // What the routines read from a page.
 struct CapcodeTexts {

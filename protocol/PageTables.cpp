@@ -1,6 +1,6 @@
-#include "pager/PageTables.h"
+#include "protocol/PageTables.h"
 
-#include "pager/TorvekModes.h"
+#include "protocol/TorvekModes.h"
 
 #include <cstdio>
 

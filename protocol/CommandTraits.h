@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "link/Exchange.h"
-#include "pager/ModelTraits.h"
-#include "pager/PagerSettings.h"
+#include "protocol/ModelTraits.h"
+#include "protocol/PagerSettings.h"
+#include "protocol/WaitSteps.h"
 
 // What differs between the pages' WRITE and READ, as data: every wait (positions, step length,
 // whether it ends when the link drops), which steps run only while the link is open, the query

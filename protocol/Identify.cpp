@@ -1,6 +1,6 @@
-#include "link/Identify.h"
+#include "protocol/Identify.h"
 
-#include "link/Frames.h"
+#include "protocol/Frames.h"
 
 bool StartsWithWord(std::string_view text, std::string_view word) {
     return text.starts_with(word);

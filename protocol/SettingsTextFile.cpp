@@ -1,9 +1,9 @@
-#include "pager/SettingsTextFile.h"
+#include "protocol/SettingsTextFile.h"
 
-#include "link/Frames.h"
-#include "pager/WireCodes.h"
-#include "pager/WireText.h"
-#include "pager/WriteFrames.h"
+#include "protocol/Frames.h"
+#include "protocol/WireCodes.h"
+#include "protocol/WireText.h"
+#include "protocol/WriteFrames.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "pager/CapcodeFormulas.h"
+#include "protocol/CapcodeFormulas.h"
 
 #include <algorithm>
 
-#include "pager/NumberText.h"
-#include "pager/TorvekModes.h"
+#include "protocol/NumberText.h"
+#include "protocol/TorvekModes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "pager/WriteFrames.h"
+#include "protocol/WriteFrames.h"
 
 #include <vector>
 
-#include "pager/WireText.h"
+#include "protocol/WireText.h"
 
 namespace {
 

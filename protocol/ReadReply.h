@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pager/ModelTraits.h"
-#include "pager/PageUpdate.h"
-#include "pager/WriteFrames.h"
+#include "protocol/ModelTraits.h"
+#include "protocol/PageUpdate.h"
+#include "protocol/WriteFrames.h"
 
 // The READ reply: the model word followed by fixed-width fields. The page hands ParseReadReply the
 // raw serial text (or the HID accumulator) after its wait and applies the result; the simulator

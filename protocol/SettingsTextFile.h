@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pager/ModelTraits.h"
-#include "pager/PageUpdate.h"
-#include "pager/PagerSettings.h"
+#include "protocol/ModelTraits.h"
+#include "protocol/PageUpdate.h"
+#include "protocol/PagerSettings.h"
 
 // The 19-line settings text file of SAVE and LOAD. SAVE writes ComposeSettingsTextFile's bytes as
 // they are (binary, CR LF already in them); LOAD reads at most kMaxSettingsFileSize + 1 bytes,

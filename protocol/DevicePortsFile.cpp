@@ -1,6 +1,6 @@
-#include "link/DevicePortsFile.h"
+#include "protocol/DevicePortsFile.h"
 
-#include "link/Frames.h"
+#include "protocol/Frames.h"
 
 namespace {
 

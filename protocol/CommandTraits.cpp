@@ -1,7 +1,7 @@
-#include "pager/CommandTraits.h"
+#include "protocol/CommandTraits.h"
 
-#include "link/Frames.h"
-#include "pager/NumberText.h"
+#include "protocol/Frames.h"
+#include "protocol/NumberText.h"
 
 namespace {
 

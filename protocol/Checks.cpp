@@ -1,8 +1,8 @@
-#include "pager/Checks.h"
+#include "protocol/Checks.h"
 
 #include <span>
 
-#include "pager/NumberText.h"
+#include "protocol/NumberText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "pager/PagerSettings.h"
+#include "protocol/PagerSettings.h"
 
 enum class CheckAction { Read, Write, Save, Load };
 

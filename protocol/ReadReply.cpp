@@ -1,8 +1,8 @@
-#include "pager/ReadReply.h"
+#include "protocol/ReadReply.h"
 
-#include "link/Frames.h"
-#include "pager/WireCodes.h"
-#include "pager/WireText.h"
+#include "protocol/Frames.h"
+#include "protocol/WireCodes.h"
+#include "protocol/WireText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "pager/ModelTraits.h"
+#include "protocol/ModelTraits.h"
 
 #include <vector>
 
-#include "pager/CapcodeFormulas.h"
+#include "protocol/CapcodeFormulas.h"
 
 namespace {
 

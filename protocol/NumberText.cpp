@@ -1,4 +1,4 @@
-#include "pager/NumberText.h"
+#include "protocol/NumberText.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "pager/ModelTraits.h"
+#include "protocol/ModelTraits.h"
 
 // List texts <-> wire codes. WRITE and SAVE turn the page's list texts into codes; READ and LOAD
 // turn codes back into the list text to select. The simulator uses the same tables, so both ends

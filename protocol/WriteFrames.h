@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "pager/ModelTraits.h"
-#include "pager/PagerSettings.h"
-#include "pager/WireCodes.h"
+#include "protocol/ModelTraits.h"
+#include "protocol/PagerSettings.h"
+#include "protocol/WireCodes.h"
 
 // The two write frames. WRITE turns the page's texts into WireFields, then into the bodies of
 // frame 1 and frame 2 (framed by link/Frames as SOH body ETX EOT). The simulator parses the same

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pager/CapcodeFormulas.h"
+#include "protocol/CapcodeFormulas.h"
 
 inline constexpr const char* kTorvekModeNames[] = {"HME", "VANTO-SERV", "VANTO-MGR", "VANTO-DESK"};
 

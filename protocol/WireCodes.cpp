@@ -1,4 +1,4 @@
-#include "pager/WireCodes.h"
+#include "protocol/WireCodes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "pager/TorvekModes.h"
+#include "protocol/TorvekModes.h"
 
-#include "pager/NumberText.h"
+#include "protocol/NumberText.h"
 
 namespace {
 

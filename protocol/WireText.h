@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "pager/NumberText.h"
+#include "protocol/NumberText.h"
 
 // Small text helpers of the wire and file writers (numbers and cuts: NumberText.h).
 
