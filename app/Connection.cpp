@@ -7,11 +7,11 @@
 
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "app/SelectTypeDialog.h"
 #include "app/SettingsStore.h"
 #include "link/CheckUsbDialog.h"
-#include "link/Exchange.h"
+#include "device/Exchange.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "link/PortCheckDialog.h"

@@ -16,7 +16,7 @@
 #include "app/DialogLayout.h"
 #include "app/Prompts.h"
 #include "app/ProgramFolder.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "app/SettingsStore.h"
 #include "app/SplashScreen.h"
 #include "log/ActivityLog.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "link/SerialChannel.h"
+#include "device/SerialChannel.h"
 
 class PagerPage;
 class QLineEdit;

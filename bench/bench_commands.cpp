@@ -13,7 +13,7 @@
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolder.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "app/Prompts.h"
 #include "protocol/CommandTraits.h"
 #include "pager/PagerPage.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 
 CCHECKUSB_DLG::CCHECKUSB_DLG(CQUENLARKDlg& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
     setObjectName(QStringLiteral("139"));

@@ -12,7 +12,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "link/PortDiscovery.h"
 #include "log/ActivityLog.h"
 

@@ -11,7 +11,7 @@
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolder.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "app/RegularFile.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"

@@ -1,8 +1,20 @@
 #include "pager/PageCommands.h"
 
 #include <QComboBox>
+#include <QProgressBar>
 
 #include "app/Connection.h"
+
+Exchange PageExchange(CQUENLARKDlg& window, QProgressBar* progress) {
+    ExchangeLink link;
+    link.responseText = &window.ResponseText;
+    link.hidMode = &window.hidMode;
+    link.linkOpen = &window.linkOpen;
+    link.writeSerial = [&window](const std::string& frame) { return window.serialChannel.write(frame); };
+    link.sendHid = [](const std::string& body) { return HidSendBody(body); };
+    if (progress) link.progress = [progress](int position) { progress->setValue(position); };
+    return Exchange(std::move(link));
+}
 
 std::string TakeHidReply(CQUENLARKDlg& window) {
     const HidHooks& hooks = ConnectionHidHooks();

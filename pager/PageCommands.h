@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "app/MainWindow.h"
+#include "device/Exchange.h"
 
 class QComboBox;
+class QProgressBar;
 
 // Counts a page command as running for its whole length, however it ends: the main window
 // starts no function-key command meanwhile.
@@ -20,6 +22,10 @@ public:
 private:
     CQUENLARKDlg& window_;
 };
+
+// An exchange over the main window's serial channel or HID channel, as its hidMode says, moving
+// the page's progress bar.
+Exchange PageExchange(CQUENLARKDlg& window, QProgressBar* progress);
 
 // HidTakeReply: the HID channel's reply, framing removed, kept in HidReplyText. Without a HID
 // channel the reply is empty.

@@ -5,9 +5,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "app/Prompts.h"
-#include "link/Exchange.h"
+#include "device/Exchange.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "log/ActivityLog.h"
@@ -34,7 +34,7 @@ void PagerPage::OnRead() {
     CQUENLARKDlg& window = mainWindow_;
     const ReadTraits& traits = ReadTraitsOf(*model, window.pellwinViaSelection == 1);
     const bool hid = window.hidMode != 0;
-    Exchange link = Exchange::ForWindow(window, ui.progress);
+    Exchange link = PageExchange(window, ui.progress);
     auto linkOpen = [&window] { return window.linkOpen != 0; };
 
     ui.log->clear();

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 
-#include "link/Exchange.h"
+#include "device/Exchange.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "log/ActivityLog.h"
@@ -31,7 +31,7 @@ void PagerPage::OnWrite() {
     CQUENLARKDlg& window = mainWindow_;
     const WriteTraits& traits = WriteTraitsOf(*model, window.pellwinViaSelection == 1);
     const bool hid = window.hidMode != 0;
-    Exchange link = Exchange::ForWindow(window, ui.progress);
+    Exchange link = PageExchange(window, ui.progress);
     auto runs = [&window](LinkRule rule) { return rule == LinkRule::Always || window.linkOpen; };
     auto fail = [this](const FailureTexts& texts) {
         ShowLogLine(PageText(texts.logLine));

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "app/DialogLayout.h"
-#include "app/PumpMessages.h"
-#include "link/ReceiveQueue.h"
+#include "device/PumpMessages.h"
+#include "device/ReceiveQueue.h"
 #include "pager/PagerPage.h"
 #include "support/MainWindowFixture.h"
 

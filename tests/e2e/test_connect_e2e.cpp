@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/DialogLayout.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "app/SettingsStore.h"
 #include "protocol/Frames.h"
 #include "link/PortCheckDialog.h"

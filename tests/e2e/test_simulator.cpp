@@ -13,7 +13,7 @@
 
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
-#include "link/SerialChannel.h"
+#include "device/SerialChannel.h"
 #include "protocol/ReadReply.h"
 #include "protocol/WriteFrames.h"
 

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "link/SerialChannel.h"
+#include "device/SerialChannel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
-#include "link/ReceiveQueue.h"
+#include "device/ReceiveQueue.h"
 
 namespace {
 

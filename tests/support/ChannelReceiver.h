@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "link/ReceiveQueue.h"
-#include "link/SerialChannel.h"
+#include "device/ReceiveQueue.h"
+#include "device/SerialChannel.h"
 
 // Stands in for the main window: counts the serial channel's notifications and drains the ring as
 // the receive handler does.

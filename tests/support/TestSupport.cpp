@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "app/ProgramFolder.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "log/ActivityLog.h"
 
 RecordingResponder::RecordingResponder() { prompts::SetResponder(this); }

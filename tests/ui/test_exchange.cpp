@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PumpMessages.h"
-#include "link/Exchange.h"
+#include "device/PumpMessages.h"
+#include "device/Exchange.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ protected:
     };
 
     void SetUp() override {
-        progress.setRange(0, 100);
         SetWaitOverride([this](int ms) {
             waited.push_back(ms);
             now += ms;
@@ -46,7 +45,7 @@ protected:
             hidBodies.push_back(body);
             return static_cast<int>(body.size());
         };
-        link.progress = &progress;
+        link.progress = [this](int position) { progress = position; };
         exchange = std::make_unique<Exchange>(std::move(link));
     }
     void TearDown() override { SetWaitOverride({}); }
@@ -60,7 +59,7 @@ protected:
     std::string responseText;
     int hidMode = 0;
     unsigned char linkOpen = 1;
-    QProgressBar progress;
+    int progress = 0;
     std::unique_ptr<Exchange> exchange;
 };
 
@@ -70,7 +69,7 @@ TEST_F(ScriptedLink, ClearsSendsWaitsAndTakesTheStrippedReply) {
     const Reply reply = exchange->Run("TORVEK?", {10, 49, 40});
     EXPECT_EQ(serialFrames, std::vector<std::string>{"\x01TORVEK?\x03\x04"s});
     EXPECT_EQ(waited, std::vector<int>(40, 40));
-    EXPECT_EQ(progress.value(), 49);
+    EXPECT_EQ(progress, 49);
     EXPECT_EQ(reply.raw, "\x01TORVEKYES\x03\x04"s);
     EXPECT_EQ(reply.text, "TORVEKYES");
     EXPECT_TRUE(responseText.empty());
@@ -91,12 +90,12 @@ TEST_F(ScriptedLink, WaitEndsEarlyWhenTheLinkDropsOnlyWhereAsked) {
     dropLinkAt = 100;
     EXPECT_FALSE(exchange->Wait({50, 90, 20, true}));
     EXPECT_EQ(waited.size(), 5u);
-    EXPECT_EQ(progress.value(), 90);
+    EXPECT_EQ(progress, 90);
 
     waited.clear();
     EXPECT_TRUE(exchange->Wait({0, 9, 10, false}));
     EXPECT_EQ(waited.size(), 10u);
-    EXPECT_EQ(progress.value(), 9);
+    EXPECT_EQ(progress, 9);
 }
 
 TEST_F(ScriptedLink, HidModeHandsTheBareBodyToTheHidChannel) {

@@ -1,4 +1,4 @@
-#include "link/ReceiveQueue.h"
+#include "device/ReceiveQueue.h"
 
 namespace {
 constexpr std::size_t kMaxHeld = kReceiveQueueSize - 1;

@@ -1,4 +1,4 @@
-#include "link/SerialChannel.h"
+#include "device/SerialChannel.h"
 
 #include <QCoreApplication>
 #include <QObject>

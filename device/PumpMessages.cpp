@@ -1,4 +1,4 @@
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

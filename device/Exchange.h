@@ -5,18 +5,15 @@
 
 #include "protocol/WaitSteps.h"
 
-class CQUENLARKDlg;
-class QProgressBar;
-
-// What an exchange touches. The main window's members in the program; plain variables and a
-// scripted link in tests.
+// What an exchange touches: the reply text, the link state and the transports of the connection;
+// plain variables and a scripted link in tests.
 struct ExchangeLink {
     std::string* responseText = nullptr;
     const int* hidMode = nullptr;
     const unsigned char* linkOpen = nullptr;
     std::function<int(const std::string& frame)> writeSerial;  // one write of the whole frame
     std::function<int(const std::string& body)> sendHid;       // the bare body; the HID channel frames it
-    QProgressBar* progress = nullptr;                          // may be absent
+    std::function<void(int position)> progress;                // may be absent
 };
 
 struct Reply {
@@ -29,8 +26,6 @@ struct Reply {
 class Exchange {
 public:
     explicit Exchange(ExchangeLink link);
-    // Over the main window's serial channel or HID channel, as its hidMode says.
-    static Exchange ForWindow(CQUENLARKDlg& window, QProgressBar* progress);
 
     // Clears ResponseText and sends `body` over the transport of hidMode: framed on the serial
     // channel, bare to the HID channel. Returns the count the transport reports (0: nothing sent).

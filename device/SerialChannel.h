@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "link/ReceiveQueue.h"
+#include "device/ReceiveQueue.h"
 
 class QObject;
 

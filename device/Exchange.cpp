@@ -1,9 +1,6 @@
-#include "link/Exchange.h"
+#include "device/Exchange.h"
 
-#include <QProgressBar>
-
-#include "app/MainWindow.h"
-#include "app/PumpMessages.h"
+#include "device/PumpMessages.h"
 #include "protocol/Frames.h"
 
 namespace {
@@ -21,17 +18,6 @@ int HidSendBody(const std::string& body) {
 }
 
 Exchange::Exchange(ExchangeLink link) : link_(std::move(link)) {}
-
-Exchange Exchange::ForWindow(CQUENLARKDlg& window, QProgressBar* progress) {
-    ExchangeLink link;
-    link.responseText = &window.ResponseText;
-    link.hidMode = &window.hidMode;
-    link.linkOpen = &window.linkOpen;
-    link.writeSerial = [&window](const std::string& frame) { return window.serialChannel.write(frame); };
-    link.sendHid = [](const std::string& body) { return HidSendBody(body); };
-    link.progress = progress;
-    return Exchange(std::move(link));
-}
 
 int Exchange::Send(std::string_view body) {
     if (link_.responseText) link_.responseText->clear();
@@ -74,5 +60,5 @@ Reply Exchange::Run(std::string_view body, const WaitSteps& steps) {
 }
 
 void Exchange::SetProgress(int position) {
-    if (link_.progress) link_.progress->setValue(position);
+    if (link_.progress) link_.progress(position);
 }
