@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 #include "protocol/Checks.h"
 #include "protocol/PageTables.h"
 #include "protocol/PagerSettings.h"

@@ -10,7 +10,7 @@
 #include "app/Prompts.h"
 #include "app/RegularFile.h"
 #include "log/ActivityLog.h"
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 #include "pager/PageCommands.h"
 #include "pager/PagerPage.h"
 #include "protocol/SettingsTextFile.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 
 namespace {
 

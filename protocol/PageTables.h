@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 
 // What the model pages hold, as data: list contents, fill rules and enabling rules. The page
 // skeleton reads these tables; a model file holds only behaviour that is really its own. The list

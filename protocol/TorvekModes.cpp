@@ -4,7 +4,7 @@
 
 namespace {
 
-// Derivation rows (patterns as in CapcodeFormulas.h).
+// Derivation rows (patterns as in CapcodeEngine.h).
 const CapcodeRow kVantoServBase000 = {
     {"0079928", "{B}{P8}", "0100000", "0000000", "0000000", "0000000", "0708000"}, "+8", MultipleRule::Disable};
 const CapcodeRow kVantoMgrBase000 = {

@@ -1,14 +1,14 @@
 #pragma once
 // The TORVEK page's system modes: per Mode the Base ID list, the derivation rows, the capcode forms
 // and the Multiple rule, as data. The TORVEK page reaches these through the model-word functions
-// of CapcodeFormulas.h (model "TORVEK") and applies the CapcodeWrites as described there; it uses
+// of CapcodeEngine.h (model "TORVEK") and applies the CapcodeWrites as described there; it uses
 // TorvekBaseIdEntries for its Mode changes and TorvekMultipleAllowed in SetPageEnabled.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 
 inline constexpr const char* kTorvekModeNames[] = {"HME", "VANTO-SERV", "VANTO-MGR", "VANTO-DESK"};
 

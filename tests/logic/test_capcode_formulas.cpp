@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 #include "protocol/NumberText.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 #include "pager/Pages.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"

@@ -76,7 +76,7 @@ CapcodeWrites AfterWrite(std::string_view model, const CapcodeTexts& texts);  //
 // The page's Multiple enabling rule for PELLWIN and ZUNOVEX (MIRALDOS: always; TORVEK: TorvekModes.h).
 bool MultipleAllowed(std::string_view model, const CapcodeTexts& texts);
 
-// ---- Shared by the model routines (CapcodeFormulas.cpp, TorvekModes.cpp) ----
+// ---- Shared by the model routines (CapcodeEngine.cpp, TorvekModes.cpp) ----
 
 // One row of a derivation table. Each capcode is a pattern: digits as they are, and
 //   {B} Base ID, {pp} "%02d" of P, {ppp} "%03d" of P × 8, {P'} "%04d" of P × 8 with "+8" else of P,

@@ -1,4 +1,4 @@
-#include "protocol/CapcodeFormulas.h"
+#include "protocol/CapcodeEngine.h"
 
 #include <algorithm>
 
