@@ -89,7 +89,8 @@ bool EditInputRule::eventFilter(QObject* watched, QEvent* event) {
 }
 
 PagerPage::PagerPage(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent)
-    : QWidget(parent), mainWindow_(mainWindow), table_(table), modelWord_(table.model) {
+    : QWidget(parent), mainWindow_(mainWindow), table_(table), modelWord_(table.model),
+      model_(ModelFromWord(table.model)) {
     BuildControls();
     WireHandlers();
 }
@@ -312,7 +313,7 @@ void PagerPage::SetPageEnabled(bool enable) {
 
 void PagerPage::ApplyMultipleRule(bool enabling) {
     // Disabling has already locked Multiple with the rest of the page.
-    if (enabling && !MultipleAllowed(modelWord_, ReadCapcodeTexts())) ui.multiple->setEnabled(false);
+    if (enabling && !(model_ && MultipleAllowed(*model_, ReadCapcodeTexts()))) ui.multiple->setEnabled(false);
 }
 
 void PagerPage::ApplyCapcodeBoxRule() { OpenCapcodeSide(CapcodeBoxChecked()); }
@@ -341,8 +342,8 @@ void PagerPage::RunAfterWrite() { RunCapcodeRoutine(::AfterWrite); }
 void PagerPage::RunModeRoutine() { ApplyMode(); }
 
 void PagerPage::ApplyModeEnabling() {
-    if (modelWord_.empty()) return;
-    const CapcodeWrites mode = ::ApplyMode(modelWord_, ReadCapcodeTexts());
+    if (!model_) return;
+    const CapcodeWrites mode = ::ApplyMode(*model_, ReadCapcodeTexts());
     CapcodeWrites enabling;
     enabling.multipleEnabled = mode.multipleEnabled;
     enabling.capcodeBoxEnabled = mode.capcodeBoxEnabled;
@@ -351,8 +352,8 @@ void PagerPage::ApplyModeEnabling() {
 }
 
 void PagerPage::RunCapcodeRoutine(CapcodeRoutine routine) {
-    if (modelWord_.empty()) return;
-    ApplyCapcodeWrites(routine(modelWord_, ReadCapcodeTexts()));
+    if (!model_) return;
+    ApplyCapcodeWrites(routine(*model_, ReadCapcodeTexts()));
 }
 
 CapcodeTexts PagerPage::ReadCapcodeTexts() const { return CapcodeTextsOf(ReadSettings(), justWritten != 0); }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/CapcodeEngine.h"
+#include "protocol/CapcodeRoutines.h"
 #include "protocol/Checks.h"
 #include "protocol/PageTables.h"
 #include "protocol/PagerSettings.h"
@@ -129,7 +129,7 @@ protected:
     virtual void CapcodeBoxChanged();  // the CAPCODE box click
 
     // Reads the controls, runs `routine` for this page's model and puts the result on the controls.
-    using CapcodeRoutine = CapcodeWrites (*)(std::string_view model, const CapcodeTexts& texts);
+    using CapcodeRoutine = CapcodeWrites (*)(PagerModel model, const CapcodeTexts& texts);
     void RunCapcodeRoutine(CapcodeRoutine routine);
     // What the routines read: the controls and the page marks (a model page adds its own marks).
     virtual CapcodeTexts ReadCapcodeTexts() const;
@@ -175,6 +175,7 @@ private:
     void WireHandlers();
 
     std::string modelWord_;
+    std::optional<PagerModel> model_;  // none for the idle page
     bool pageEnabled_ = false;
     bool capcodeBoxAllowed_ = true;
     bool pagerNumberChangeHeld_ = false;  // a routine's own Pager Number write: its update is in the result

@@ -118,7 +118,7 @@ void PagerPage::OnRead() {
                 // The Mode brings its own Base ID list; a Mode outside the table leaves the list.
                 SelectEntry(ui.mode, *update.systemMode);
                 if (ui.mode->currentIndex() >= 0) {
-                    if (const auto list = BaseIdListOf(ModelWord(), *update.systemMode)) {
+                    if (const auto list = BaseIdListOf(*model, *update.systemMode)) {
                         ui.baseId->clear();
                         FillList(ui.baseId, BaseIdEntries(*list));
                     }

@@ -10,7 +10,7 @@
 #include "app/Prompts.h"
 #include "app/RegularFile.h"
 #include "log/ActivityLog.h"
-#include "protocol/CapcodeEngine.h"
+#include "protocol/CapcodeRoutines.h"
 #include "pager/PageCommands.h"
 #include "pager/PagerPage.h"
 #include "protocol/SettingsTextFile.h"
@@ -83,7 +83,7 @@ void PagerPage::OnLoad() {
         SelectEntry(ui.mode, *update.systemMode);
         // The TORVEK Mode brings its own Base ID list.
         if (*model == PagerModel::Torvek && ui.mode->currentIndex() >= 0) {
-            if (const auto list = BaseIdListOf(ModelWord(), *update.systemMode)) {
+            if (const auto list = BaseIdListOf(*model, *update.systemMode)) {
                 ui.baseId->clear();
                 FillList(ui.baseId, BaseIdEntries(*list));
             }

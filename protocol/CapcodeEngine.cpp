@@ -1,9 +1,6 @@
 #include "protocol/CapcodeEngine.h"
 
-#include <algorithm>
-
 #include "protocol/NumberText.h"
-#include "protocol/TorvekModes.h"
 
 namespace {
 
@@ -24,192 +21,10 @@ BaseIdListShape ShapeOf(BaseIdList list) {
     return {false, 0, 200};
 }
 
-enum class Family { Miraldos, Torvek, Pellwin, Unknown };
-
-Family FamilyOf(std::string_view model) {
-    if (model == "MIRALDOS") return Family::Miraldos;
-    if (model == "TORVEK") return Family::Torvek;
-    if (model == "PELLWIN" || model == "ZUNOVEX") return Family::Pellwin;  // ZUNOVEX uses the PELLWIN table
-    return Family::Unknown;
-}
-
-bool IsPlus8(std::string_view multiple) { return multiple == "+8"; }
+}  // namespace
 
 long long PrefixOf(std::string_view capcode) { return NumberOf(FirstChars(capcode, 3)); }
 long long AddressOf(std::string_view capcode) { return NumberOf(LastChars(capcode, 4)); }
-
-const char* const kCheckCapcode2 = "Please confirm 'Capcode 2'";
-const char* const kCheckCapcode = "Please confirm 'Capcode'";
-const char* const kCheckMultiple = "Please confirm Multiple.";
-
-// ---- MIRALDOS ----
-
-void MiraldosDerive(CapcodeWork& work) {
-    const CapcodeTexts now = work.Now();
-    const long long pager = NumberOf(now.pagerNumber);
-    if (!now.manualCapcodes) {
-        // The fixed capcodes come in the "+8" form; a "+1" page follows up with SwitchCapcodeForm.
-        work.ApplyRow(now.baseId == "000" ? kMiraldosRowBase000 : kMiraldosRowOther, now.baseId, pager, now.multiple);
-    } else if (now.justWritten && now.increase == "+1") {
-        const std::string& c2 = now.capcodes[1];
-        work.SetCapcode(2, std::string(FirstChars(c2, 3)) + ZeroFilled(AddressOf(c2), 4));
-    }
-    work.SetJustWritten(false);
-}
-
-void MiraldosSwitch(CapcodeWork& work) {
-    const CapcodeTexts now = work.Now();
-    if (now.manualCapcodes || IsPlus8(now.multiple)) return;
-    for (int n : {1, 3, 4, 7}) {
-        const std::string& c = now.capcodes[n - 1];
-        work.SetCapcode(n, std::string(FirstChars(c, 3)) + ZeroFilled(Quotient(AddressOf(c), 8), 4));
-    }
-}
-
-void MiraldosUpdate(CapcodeWork& work) {
-    const CapcodeTexts now = work.Now();
-    const std::string& base = now.baseId;
-    const long long pager = NumberOf(now.pagerNumber);
-    const bool plus8 = IsPlus8(now.multiple);
-    const std::string s = ZeroFilled(plus8 ? pager * 8 : pager, 4);
-    const bool base000 = base == "000";
-    // Base "000" lends its third digit to the address: pagers 1250 .. 5000 get five digits.
-    work.SetCapcode(2, (base000 && pager >= kFirstFiveDigitPager ? std::string(FirstChars(base, 2)) : base) + s);
-    if (pager >= kFirstFiveDigitPager && plus8 && !base000) {
-        work.SetCapcode(2, base + "9992");
-        work.SetPagerNumber(1249);
-    } else if (pager >= 5001 && plus8 && base000) {
-        work.SetCapcode(2, "0040000");
-        work.SetPagerNumber(5000);
-    } else if (pager > 5000 && !plus8) {
-        work.SetCapcode(2, base + "5000");
-        work.SetPagerNumber(5000);
-    }
-}
-
-}  // namespace
-
-bool PagerNumberFollowsTypedCapcode2(CapcodeWork& work, std::string_view message) {
-    const std::string typed = work.Now().capcodes[1];
-    const long long address = AddressOf(typed);
-    if (IsPlus8(work.Now().multiple) && address % 8 != 0) {
-        work.ShowMessage(std::string(message));
-        return false;
-    }
-    work.SetPagerNumber(IsPlus8(work.Now().multiple) ? address / 8 : address);
-    // Capcode 2 stays as typed: undo what the Pager Number change wrote into it.
-    work.SetCapcode(2, typed);
-    return true;
-}
-
-namespace {
-
-void MiraldosMultipleSelected(CapcodeWork& work) {
-    const CapcodeTexts now = work.Now();
-    const std::string typed = now.capcodes[1];
-    const long long prefix = PrefixOf(typed);
-    if (prefix >= 1 && prefix <= 7) {
-        work.ShowMessage(kCheckCapcode2);
-    } else if (now.manualCapcodes) {
-        PagerNumberFollowsTypedCapcode2(work, kCheckCapcode2);
-        if (work.Now().baseId == "000")
-            work.SelectBaseIdEntry(0);
-        else
-            work.SelectBaseIdValue(prefix);
-    } else {
-        if (IsPlus8(now.multiple) && NumberOf(std::string_view(typed).substr(std::min<std::size_t>(3, typed.size()))) > 1249)
-            work.SetPagerNumber(1249);
-        MiraldosDerive(work);
-    }
-    if (!work.Now().manualCapcodes) MiraldosSwitch(work);
-}
-
-// ---- PELLWIN and ZUNOVEX ----
-
-const CapcodeRow kPellwinRowPlus8 = {
-    {"{B}9984", "{B}{P8}", "{B}0000", "{B}9992", "{B}9952", "{B}9960", "0708000"}, nullptr, MultipleRule::Leave};
-const CapcodeRow kPellwinRowPlus1 = {
-    {"{B}1248", "{B}{P1}", "{B}0000", "{B}1249", "{B}1244", "{B}1245", "0708000"}, nullptr, MultipleRule::Leave};
-const CapcodeForm kPellwinFormPlus1 = {{"1248", nullptr, "0000", "1249", "1244", "1245", "1000"}, false};
-const CapcodeForm kPellwinFormPlus8 = {{"9984", nullptr, "0000", "9992", "9952", "9960", "8000"}, false};
-
-void PellwinDerive(CapcodeWork& work) {
-    if (work.Now().manualCapcodes) return;
-    const std::string base = work.Now().baseId;
-    if (base == "000") {
-        work.SelectMultiple("+8");
-        work.EnableMultiple(false);
-    } else {
-        work.EnableMultiple(true);
-    }
-    const std::string multiple = work.Now().multiple;
-    const long long pager = NumberOf(work.Now().pagerNumber);
-    work.RebuildBaseIdList(BaseIdList::Full);
-    if (pager >= kFirstFiveDigitPager && IsPlus8(multiple)) {
-        work.ShowMessage(kCheckMultiple);
-        work.ApplyRow(kPellwinRowPlus8, base, pager, multiple);
-        work.SetCapcode(2, base + "9992");
-    } else {
-        work.ApplyRow(IsPlus8(multiple) ? kPellwinRowPlus8 : kPellwinRowPlus1, base, pager, multiple);
-    }
-    work.SelectBaseIdValue(NumberOf(base));
-    work.SetJustWritten(false);
-}
-
-void PellwinUpdate(CapcodeWork& work) {
-    const CapcodeTexts now = work.Now();
-    const long long pager = NumberOf(now.pagerNumber);
-    const bool plus8 = IsPlus8(now.multiple);
-    work.SetCapcode(2, now.baseId + ZeroFilled(plus8 ? pager * 8 : pager, 4));
-    if (pager >= kFirstFiveDigitPager && plus8) {
-        work.SetCapcode(2, now.baseId + "9992");
-        work.SetPagerNumber(1249);
-    }
-}
-
-void PellwinSwitch(CapcodeWork& work) {
-    if (work.Now().manualCapcodes) return;
-    work.ApplyForm(IsPlus8(work.Now().multiple) ? kPellwinFormPlus8 : kPellwinFormPlus1);
-}
-
-void PellwinApplyMode(CapcodeWork& work) {
-    const std::string multiple = work.Now().multiple;
-    const std::string capcode2 = work.Now().capcodes[1];
-    work.RebuildBaseIdList(BaseIdList::Full);
-    work.EnableBox(true);
-    work.SelectBaseIdValue(PrefixOf(capcode2));
-    const std::string base = work.Now().baseId;
-    if (work.Now().pagerNumber.empty()) work.SetPagerNumber(1);
-    const long long pager = NumberOf(work.Now().pagerNumber);
-    if (pager >= kFirstFiveDigitPager && IsPlus8(multiple)) {
-        work.ShowMessage(kCheckMultiple);
-        work.SetPagerNumber(1249);
-    } else {
-        work.ApplyRow(IsPlus8(multiple) ? kPellwinRowPlus8 : kPellwinRowPlus1, base, pager, multiple);
-    }
-    work.SelectBaseIdValue(NumberOf(base));
-}
-
-void PellwinMultipleSelected(CapcodeWork& work) {
-    const CapcodeTexts now = work.Now();
-    if (now.manualCapcodes) {
-        const std::string typed = now.capcodes[1];
-        PagerNumberFollowsTypedCapcode2(work, kCheckCapcode);
-        work.SelectBaseIdValue(PrefixOf(typed));
-    } else {
-        PellwinApplyMode(work);
-        PellwinSwitch(work);
-    }
-}
-
-template <typename Run>
-CapcodeWrites Run1(std::string_view model, const CapcodeTexts& texts, Run run) {
-    CapcodeWork work(model, texts);
-    run(work);
-    return work.Writes();
-}
-
-}  // namespace
 
 const CapcodeRow kMiraldosRowBase000 = {
     {"{B}9984", "{S000}", "{B}0000", "{B}9992", "0079992", "0079984", "0708000"}, "+8", MultipleRule::Disable};
@@ -246,21 +61,8 @@ std::optional<int> BaseIdEntryOf(BaseIdList list, long long value) {
     return static_cast<int>(value - shape.first) + (shape.leadingZero ? 1 : 0);
 }
 
-std::optional<BaseIdList> BaseIdListOf(std::string_view model, std::string_view mode) {
-    switch (FamilyOf(model)) {
-    case Family::Miraldos: return BaseIdList::Miraldos;
-    case Family::Pellwin: return BaseIdList::Full;
-    case Family::Torvek:
-        if (const TorvekMode* m = FindTorvekMode(mode)) return m->baseIds;
-        return std::nullopt;
-    case Family::Unknown: break;
-    }
-    return std::nullopt;
-}
-
-CapcodeTexts ApplyWrites(std::string_view model, CapcodeTexts texts, const CapcodeWrites& writes) {
-    std::optional<BaseIdList> list = writes.baseIdList;
-    if (!list) list = BaseIdListOf(model, texts.systemMode);
+CapcodeTexts ApplyWrites(std::optional<BaseIdList> list, CapcodeTexts texts, const CapcodeWrites& writes) {
+    if (writes.baseIdList) list = writes.baseIdList;
     if (writes.baseIdList) texts.baseId.clear();
     if (list && writes.baseIdEntry) {
         const auto entries = BaseIdEntries(*list);
@@ -316,8 +118,9 @@ std::string ExpandPattern(std::string_view pattern, std::string_view baseId, lon
 
 // ---- CapcodeWork ----
 
-CapcodeWork::CapcodeWork(std::string_view model, const CapcodeTexts& texts) : model_(model), now_(texts) {
-    if (auto list = BaseIdListOf(model, texts.systemMode)) {
+CapcodeWork::CapcodeWork(const CapcodeTexts& texts, std::optional<BaseIdList> list, Step pagerNumberChange)
+    : now_(texts), pagerNumberChange_(pagerNumberChange) {
+    if (list) {
         list_ = *list;
         hasList_ = true;
     }
@@ -333,9 +136,9 @@ void CapcodeWork::SetPagerNumber(long long value) {
     now_.pagerNumber = DecimalText(value);
     out_.pagerNumber = now_.pagerNumber;
     // The edit's change handler; a ceiling sets the number once more, which then changes nothing.
-    if (pagerNumberDepth_ >= 3) return;
+    if (pagerNumberDepth_ >= 3 || !pagerNumberChange_) return;
     ++pagerNumberDepth_;
-    RunPagerNumberChange(*this);
+    pagerNumberChange_(*this);
     --pagerNumberDepth_;
 }
 
@@ -403,99 +206,24 @@ void CapcodeWork::ApplyForm(const CapcodeForm& form) {
     }
 }
 
-void RunPagerNumberChange(CapcodeWork& work) {
-    switch (FamilyOf(work.Model())) {
-    case Family::Miraldos: MiraldosUpdate(work); break;
-    case Family::Pellwin: PellwinUpdate(work); break;
-    case Family::Torvek: torvek::RunUpdateCapcode2(work); break;
-    case Family::Unknown: break;
+bool PagerNumberFollowsTypedCapcode2(CapcodeWork& work, std::string_view message) {
+    const std::string typed = work.Now().capcodes[1];
+    const long long address = AddressOf(typed);
+    if (IsPlus8(work.Now().multiple) && address % 8 != 0) {
+        work.ShowMessage(std::string(message));
+        return false;
     }
+    work.SetPagerNumber(IsPlus8(work.Now().multiple) ? address / 8 : address);
+    // Capcode 2 stays as typed: undo what the Pager Number change wrote into it.
+    work.SetCapcode(2, typed);
+    return true;
 }
 
-// ---- The routines and handlers by model word ----
+void FollowCapcodeBox(CapcodeWork& work) { work.EnableCapcodeEdits(work.Now().manualCapcodes); }
 
-CapcodeWrites DeriveCapcodes(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Miraldos: return Run1(model, texts, MiraldosDerive);
-    case Family::Pellwin: return Run1(model, texts, PellwinDerive);
-    case Family::Torvek: return torvek::DeriveCapcodes(texts);
-    case Family::Unknown: break;
-    }
-    return {};
-}
-
-CapcodeWrites UpdateCapcode2(std::string_view model, const CapcodeTexts& texts) {
-    if (FamilyOf(model) == Family::Unknown) return {};
-    return Run1(model, texts, RunPagerNumberChange);
-}
-
-CapcodeWrites SwitchCapcodeForm(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Miraldos: return Run1(model, texts, MiraldosSwitch);
-    case Family::Pellwin: return Run1(model, texts, PellwinSwitch);
-    case Family::Torvek: return torvek::SwitchCapcodeForm(texts);
-    case Family::Unknown: break;
-    }
-    return {};
-}
-
-CapcodeWrites ApplyMode(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Pellwin: return Run1(model, texts, PellwinApplyMode);
-    case Family::Torvek: return torvek::ApplyMode(texts);
-    case Family::Miraldos:  // the MIRALDOS Mode list is never enabled: no mode routine
-    case Family::Unknown: break;
-    }
-    return {};
-}
-
-CapcodeWrites OnMultipleSelected(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Miraldos: return Run1(model, texts, MiraldosMultipleSelected);
-    case Family::Pellwin: return Run1(model, texts, PellwinMultipleSelected);
-    case Family::Torvek: return torvek::OnMultipleSelected(texts);
-    case Family::Unknown: break;
-    }
-    return {};
-}
-
-CapcodeWrites OnCapcodeBoxClicked(std::string_view model, const CapcodeTexts& texts) {
-    const Family family = FamilyOf(model);
-    if (family == Family::Unknown) return {};
-    return Run1(model, texts, [family](CapcodeWork& work) {
-        const bool typed = work.Now().manualCapcodes;
-        work.EnableCapcodeEdits(typed);
-        if (family != Family::Miraldos) return;  // the other pages only swap the enabled side
-        work.EnableMultiple(typed || work.Now().baseId != "000");
-        if (!typed) work.ApplyForm(IsPlus8(work.Now().multiple) ? kFormC1347Plus8 : kFormC1347Plus1);
-    });
-}
-
-CapcodeWrites AfterWrite(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Miraldos:
-        return Run1(model, texts, [](CapcodeWork& work) {
-            MiraldosDerive(work);
-            if (!work.Now().manualCapcodes) MiraldosSwitch(work);
-        });
-    case Family::Pellwin:
-        return Run1(model, texts, [](CapcodeWork& work) {
-            if (work.Now().manualCapcodes) return;
-            PellwinDerive(work);
-            PellwinSwitch(work);
-        });
-    case Family::Torvek: return torvek::AfterWrite(texts);
-    case Family::Unknown: break;
-    }
-    return {};
-}
-
-bool MultipleAllowed(std::string_view model, const CapcodeTexts& texts) {
-    switch (FamilyOf(model)) {
-    case Family::Pellwin: return texts.baseId != "000";
-    case Family::Torvek: return TorvekMultipleAllowed(texts.systemMode, texts.capcodes[1]);
-    case Family::Miraldos: return true;
-    case Family::Unknown: break;
-    }
-    return false;
+CapcodeWrites RunModelRoutine(const CapcodeModel& model, CapcodeWork::Step CapcodeModel::*routine,
+                              const CapcodeTexts& texts) {
+    CapcodeWork work(texts, model.baseIds(texts.systemMode), model.updateCapcode2);
+    if (const CapcodeWork::Step step = model.*routine) step(work);
+    return work.Writes();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Capcode derivation as pure functions. A page fills CapcodeTexts from its controls (selected entry
-// texts, edit texts, the box, its marks), calls the routine or handler for the event, and applies the
-// CapcodeWrites it gets back: Base ID list, Base ID entry, Multiple, capcodes, Pager Number (with the
-// Pager Number change handler held back: the UpdateCapcode2 that the change runs is already in the
-// result), enabling, marks, the LOG line; last, SetPageEnabled(true) when asked for.
+// The capcode engine every model's routines run on. A page fills CapcodeTexts from its controls
+// (selected entry texts, edit texts, the box, its marks), calls the routine or handler for the event
+// (CapcodeRoutines.h), and applies the CapcodeWrites it gets back: Base ID list, Base ID entry,
+// Multiple, capcodes, Pager Number (with the Pager Number change handler held back: the
+// UpdateCapcode2 that the change runs is already in the result), enabling, marks, the LOG line;
+// last, SetPageEnabled(true) when asked for. The engine knows no model: each model's file hands it
+// a CapcodeModel record with its Base ID list and its routines.
 #include <array>
 #include <optional>
 #include <string>
@@ -38,8 +40,6 @@ enum class BaseIdList {
 };
 std::vector<std::string> BaseIdEntries(BaseIdList list);
 std::optional<int> BaseIdEntryOf(BaseIdList list, long long value);  // none when the value is not listed
-// The list a page shows: by model, and on the TORVEK page by Mode (none for an unknown Mode).
-std::optional<BaseIdList> BaseIdListOf(std::string_view model, std::string_view mode);
 
 // What a routine writes; an empty optional is "not written".
 struct CapcodeWrites {
@@ -57,26 +57,9 @@ struct CapcodeWrites {
     bool setPageEnabled = false;  // TORVEK DeriveCapcodes ends with SetPageEnabled(true)
 };
 
-// The texts a page shows once the writes are applied (tests and page checks use it).
-CapcodeTexts ApplyWrites(std::string_view model, CapcodeTexts texts, const CapcodeWrites& writes);
-
-// The routines, by model word ("MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"); TORVEK runs the
-// versions of TorvekModes.h. An unknown model writes nothing.
-CapcodeWrites DeriveCapcodes(std::string_view model, const CapcodeTexts& texts);
-CapcodeWrites UpdateCapcode2(std::string_view model, const CapcodeTexts& texts);
-CapcodeWrites SwitchCapcodeForm(std::string_view model, const CapcodeTexts& texts);
-CapcodeWrites ApplyMode(std::string_view model, const CapcodeTexts& texts);  // not MIRALDOS
-
-// The handlers that are more than one routine in a row. The other control changes (Base ID, Mode,
-// page start, the write counter) chain the routines above on the page itself, one at a time.
-CapcodeWrites OnMultipleSelected(std::string_view model, const CapcodeTexts& texts);  // texts.multiple: the new one
-CapcodeWrites OnCapcodeBoxClicked(std::string_view model, const CapcodeTexts& texts);  // texts.manualCapcodes: the new state
-CapcodeWrites AfterWrite(std::string_view model, const CapcodeTexts& texts);  // the closing derivation of WRITE
-
-// The page's Multiple enabling rule for PELLWIN and ZUNOVEX (MIRALDOS: always; TORVEK: TorvekModes.h).
-bool MultipleAllowed(std::string_view model, const CapcodeTexts& texts);
-
-// ---- Shared by the model routines (CapcodeEngine.cpp, TorvekModes.cpp) ----
+// The texts a page shows once the writes are applied, `list` being the Base ID list it shows
+// unless the writes rebuild it (none: no list, so no entry can be selected).
+CapcodeTexts ApplyWrites(std::optional<BaseIdList> list, CapcodeTexts texts, const CapcodeWrites& writes);
 
 // One row of a derivation table. Each capcode is a pattern: digits as they are, and
 //   {B} Base ID, {pp} "%02d" of P, {ppp} "%03d" of P × 8, {P'} "%04d" of P × 8 with "+8" else of P,
@@ -105,17 +88,25 @@ extern const CapcodeForm kFormC1347Plus8;
 // The first pager number whose "+8" address no longer fits four digits (1250 × 8 = 10000).
 inline constexpr long long kFirstFiveDigitPager = 1250;
 
+inline constexpr const char* kCheckCapcode2 = "Please confirm 'Capcode 2'";
+inline constexpr const char* kCheckCapcode = "Please confirm 'Capcode'";
+inline constexpr const char* kCheckMultiple = "Please confirm Multiple.";
+
+inline bool IsPlus8(std::string_view multiple) { return multiple == "+8"; }
+long long PrefixOf(std::string_view capcode);   // the number in the first three digits
+long long AddressOf(std::string_view capcode);  // the number in the last four digits
+
 // The page state while a routine runs: reads see earlier writes, and setting the Pager Number runs
 // the model's UpdateCapcode2 at once, as the page's change handler does.
 class CapcodeWork {
 public:
-    CapcodeWork(std::string_view model, const CapcodeTexts& texts);
+    using Step = void (*)(CapcodeWork&);
+    // `list`: the Base ID list the page shows (none: no entry can be selected before a rebuild);
+    // `pagerNumberChange`: the model's UpdateCapcode2 on a running state.
+    CapcodeWork(const CapcodeTexts& texts, std::optional<BaseIdList> list, Step pagerNumberChange);
 
     const CapcodeTexts& Now() const { return now_; }
     const CapcodeWrites& Writes() const { return out_; }
-    std::string_view Model() const { return model_; }
-    BaseIdList List() const { return list_; }
-    bool HasList() const { return hasList_; }
 
     void SetCapcode(int n, std::string text);  // n = 1..7
     void SetPagerNumber(long long value);
@@ -139,20 +130,38 @@ public:
     void ApplyForm(const CapcodeForm& form);
 
 private:
-    std::string model_;
     CapcodeTexts now_;
     CapcodeWrites out_;
+    Step pagerNumberChange_;
     BaseIdList list_ = BaseIdList::Full;
     bool hasList_ = false;
     std::string baseIdBeforeRebuild_;
     int pagerNumberDepth_ = 0;
 };
 
+// What a model brings to the engine: the Base ID list its page shows and its routines on a running
+// page state (nullptr: the model has no such routine, and running it writes nothing).
+struct CapcodeModel {
+    std::optional<BaseIdList> (*baseIds)(std::string_view mode);  // none: no list for this Mode
+    CapcodeWork::Step updateCapcode2;  // also the Pager Number change handler
+    CapcodeWork::Step deriveCapcodes;
+    CapcodeWork::Step switchCapcodeForm;
+    CapcodeWork::Step applyMode;
+    CapcodeWork::Step onMultipleSelected;   // texts.multiple: the new Multiple
+    CapcodeWork::Step onCapcodeBoxClicked;  // texts.manualCapcodes: the box's new state
+    CapcodeWork::Step afterWrite;           // the closing derivation of WRITE
+    bool (*multipleAllowed)(const CapcodeTexts& texts);  // SetPageEnabled's Multiple rule
+};
+
+// Runs one routine of `model` on a fresh page state and returns what it wrote.
+CapcodeWrites RunModelRoutine(const CapcodeModel& model, CapcodeWork::Step CapcodeModel::*routine,
+                              const CapcodeTexts& texts);
+
 // A Multiple change while the capcodes are typed: the Pager Number follows capcode 2's address
 // (divided by 8 under "+8") and capcode 2 keeps its seven typed digits; an address "+8" cannot
 // reach shows `message` instead. Returns whether the Pager Number was set.
 bool PagerNumberFollowsTypedCapcode2(CapcodeWork& work, std::string_view message);
 
-// The model routines on a running page state (the TORVEK ones are in TorvekModes.h).
-// The Pager Number change handler: the model's UpdateCapcode2.
-void RunPagerNumberChange(CapcodeWork& work);
+// A CAPCODE box click: checked (texts.manualCapcodes) enables the capcode edits, unchecked Base ID
+// and Pager Number. All a click does on the pages other than MIRALDOS.
+void FollowCapcodeBox(CapcodeWork& work);

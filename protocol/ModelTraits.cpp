@@ -1,9 +1,5 @@
 #include "protocol/ModelTraits.h"
 
-#include <vector>
-
-#include "protocol/CapcodeEngine.h"
-
 namespace {
 
 constexpr ListCode kMiraldosAlerts[] = {
@@ -84,11 +80,4 @@ std::optional<PagerModel> ModelFromWord(std::string_view word) {
     for (const ModelTraits& traits : kTraits)
         if (traits.word == word) return traits.model;
     return std::nullopt;
-}
-
-std::string BaseIdTextAt(PagerModel model, std::string_view modeText, int index) {
-    const BaseIdList list = BaseIdListOf(TraitsOf(model).word, modeText).value_or(BaseIdList::TorvekVanto);
-    const std::vector<std::string> entries = BaseIdEntries(list);
-    if (index < 0 || index >= static_cast<int>(entries.size())) return {};
-    return entries[static_cast<std::size_t>(index)];
 }

@@ -44,7 +44,3 @@ const ModelTraits& TraitsOf(PagerModel model);
 // Exact match of a model word; "QUENLARK" and anything else give nothing.
 std::optional<PagerModel> ModelFromWord(std::string_view word);
 
-// The text of Base ID entry `index` in the list the page shows for this model and Mode (TORVEK: an
-// unknown Mode counts as VANTO-SERV). Empty when the index is outside the list: the list then shows
-// no entry, as a list does when asked to select an entry it does not have.
-std::string BaseIdTextAt(PagerModel model, std::string_view modeText, int index);

@@ -1,5 +1,6 @@
 #include "protocol/SettingsTextFile.h"
 
+#include "protocol/CapcodeRoutines.h"
 #include "protocol/Frames.h"
 #include "protocol/WireCodes.h"
 #include "protocol/WireText.h"

@@ -37,25 +37,13 @@ const TorvekMode kTorvekModes[] = {
 constexpr long long kTwoDigitPagerCeiling = 60;
 constexpr long long kPlus1PagerCeiling = 5000;
 
-bool IsPlus8(std::string_view multiple) { return multiple == "+8"; }
 bool IsHme(const TorvekMode& mode) { return mode.baseIds == BaseIdList::TorvekHme; }
 bool IsDesk(const TorvekMode& mode) { return mode.baseIds == BaseIdList::TorvekDesk; }
-long long PrefixOf(std::string_view capcode) { return NumberOf(FirstChars(capcode, 3)); }
 
 const CapcodeRow& RowFor(const TorvekMode& mode, std::string_view base) {
     if (base == "000") return *mode.rowBase000;
     if (base == "200") return *mode.rowBase200;
     return *mode.rowOther;
-}
-
-const char* const kCheckCapcode2 = "Please confirm 'Capcode 2'";
-const char* const kCheckMultiple = "Please confirm Multiple.";
-
-template <typename Run>
-CapcodeWrites Run1(const CapcodeTexts& texts, Run run) {
-    CapcodeWork work("TORVEK", texts);
-    run(work);
-    return work.Writes();
 }
 
 }  // namespace
@@ -66,14 +54,19 @@ const TorvekMode* FindTorvekMode(std::string_view name) {
     return nullptr;
 }
 
-std::vector<std::string> TorvekBaseIdEntries(std::string_view mode) {
+std::optional<BaseIdList> TorvekBaseIdList(std::string_view mode) {
     const TorvekMode* m = FindTorvekMode(mode);
-    return m ? BaseIdEntries(m->baseIds) : std::vector<std::string>{};
+    return m ? std::optional<BaseIdList>(m->baseIds) : std::nullopt;
+}
+
+std::vector<std::string> TorvekBaseIdEntries(std::string_view mode) {
+    const auto list = TorvekBaseIdList(mode);
+    return list ? BaseIdEntries(*list) : std::vector<std::string>{};
 }
 
 std::optional<int> TorvekBaseIdEntryOf(std::string_view mode, long long value) {
-    const TorvekMode* m = FindTorvekMode(mode);
-    return m ? BaseIdEntryOf(m->baseIds, value) : std::nullopt;
+    const auto list = TorvekBaseIdList(mode);
+    return list ? BaseIdEntryOf(*list, value) : std::nullopt;
 }
 
 bool TorvekMultipleAllowed(std::string_view mode, std::string_view capcode2) {
@@ -83,7 +76,6 @@ bool TorvekMultipleAllowed(std::string_view mode, std::string_view capcode2) {
     return !(IsDesk(*m) && FirstChars(capcode2, 3) == "000");
 }
 
-namespace torvek {
 namespace {
 
 void RunDeriveCapcodes(CapcodeWork& work) {
@@ -108,8 +100,6 @@ void RunDeriveCapcodes(CapcodeWork& work) {
     work.SetMultipleChangeRunning(false);
     work.SetJustWritten(false);
 }
-
-}  // namespace
 
 void RunUpdateCapcode2(CapcodeWork& work) {
     const CapcodeTexts now = work.Now();
@@ -164,8 +154,6 @@ void RunUpdateCapcode2(CapcodeWork& work) {
         work.SetPagerNumber(kPlus1PagerCeiling);
     }
 }
-
-namespace {
 
 void RunSwitchCapcodeForm(CapcodeWork& work) {
     const TorvekMode* mode = FindTorvekMode(work.Now().systemMode);
@@ -272,20 +260,22 @@ void RunMultipleSelected(CapcodeWork& work) {
     if (!work.Now().manualCapcodes) RunSwitchCapcodeForm(work);
 }
 
-}  // namespace
-
-CapcodeWrites DeriveCapcodes(const CapcodeTexts& texts) { return Run1(texts, RunDeriveCapcodes); }
-CapcodeWrites UpdateCapcode2(const CapcodeTexts& texts) { return Run1(texts, RunUpdateCapcode2); }
-CapcodeWrites SwitchCapcodeForm(const CapcodeTexts& texts) { return Run1(texts, RunSwitchCapcodeForm); }
-CapcodeWrites ApplyMode(const CapcodeTexts& texts) { return Run1(texts, RunApplyMode); }
-CapcodeWrites OnMultipleSelected(const CapcodeTexts& texts) { return Run1(texts, RunMultipleSelected); }
-
-CapcodeWrites AfterWrite(const CapcodeTexts& texts) {
-    return Run1(texts, [](CapcodeWork& work) {
-        if (work.Now().manualCapcodes) return;
-        RunDeriveCapcodes(work);
-        RunSwitchCapcodeForm(work);
-    });
+void RunAfterWrite(CapcodeWork& work) {
+    if (work.Now().manualCapcodes) return;
+    RunDeriveCapcodes(work);
+    RunSwitchCapcodeForm(work);
 }
 
-}  // namespace torvek
+}  // namespace
+
+const CapcodeModel kTorvekCapcodes = {
+    .baseIds = TorvekBaseIdList,
+    .updateCapcode2 = RunUpdateCapcode2,
+    .deriveCapcodes = RunDeriveCapcodes,
+    .switchCapcodeForm = RunSwitchCapcodeForm,
+    .applyMode = RunApplyMode,
+    .onMultipleSelected = RunMultipleSelected,
+    .onCapcodeBoxClicked = FollowCapcodeBox,
+    .afterWrite = RunAfterWrite,
+    .multipleAllowed = [](const CapcodeTexts& texts) { return TorvekMultipleAllowed(texts.systemMode, texts.capcodes[1]); },
+};

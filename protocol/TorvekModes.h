@@ -1,8 +1,8 @@
 #pragma once
 // The TORVEK page's system modes: per Mode the Base ID list, the derivation rows, the capcode forms
-// and the Multiple rule, as data. The TORVEK page reaches these through the model-word functions
-// of CapcodeEngine.h (model "TORVEK") and applies the CapcodeWrites as described there; it uses
-// TorvekBaseIdEntries for its Mode changes and TorvekMultipleAllowed in SetPageEnabled.
+// and the Multiple rule, as data, and the routines that read them. The TORVEK page reaches the
+// routines through CapcodeRoutines.h and applies the CapcodeWrites as CapcodeEngine.h describes; its
+// Mode change reads FindTorvekMode.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +27,9 @@ struct TorvekMode {
 
 const TorvekMode* FindTorvekMode(std::string_view name);  // nullptr for an unknown Mode
 
-// The Base ID list of a Mode, and the entry index of a value in it (none when not listed).
+// The Base ID list of a Mode (none for an unknown Mode), its entries, and the entry index of a
+// value in it (none when not listed).
+std::optional<BaseIdList> TorvekBaseIdList(std::string_view mode);
 std::vector<std::string> TorvekBaseIdEntries(std::string_view mode);
 std::optional<int> TorvekBaseIdEntryOf(std::string_view mode, long long value);
 
@@ -35,14 +37,5 @@ std::optional<int> TorvekBaseIdEntryOf(std::string_view mode, long long value);
 // capcode 2 begins with "000".
 bool TorvekMultipleAllowed(std::string_view mode, std::string_view capcode2);
 
-namespace torvek {
-CapcodeWrites DeriveCapcodes(const CapcodeTexts& texts);
-CapcodeWrites UpdateCapcode2(const CapcodeTexts& texts);
-CapcodeWrites SwitchCapcodeForm(const CapcodeTexts& texts);
-CapcodeWrites ApplyMode(const CapcodeTexts& texts);
-CapcodeWrites OnMultipleSelected(const CapcodeTexts& texts);  // texts.multiple: the new Multiple
-CapcodeWrites AfterWrite(const CapcodeTexts& texts);
-
-// UpdateCapcode2 on a running page state: the TORVEK Pager Number change handler.
-void RunUpdateCapcode2(CapcodeWork& work);
-}  // namespace torvek
+// The TORVEK page's routines, by the Mode in CapcodeTexts::systemMode.
+extern const CapcodeModel kTorvekCapcodes;

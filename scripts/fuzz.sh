@@ -18,8 +18,8 @@ cxx=(clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address
 
 # target, -max_len, the pure sources it needs
 targets=(
-  "fuzz_read_reply 512 protocol/ReadReply.cpp protocol/ModelTraits.cpp protocol/WireCodes.cpp protocol/WriteFrames.cpp protocol/NumberText.cpp protocol/CapcodeEngine.cpp protocol/TorvekModes.cpp protocol/Frames.cpp"
-  "fuzz_settings_file 2048 protocol/SettingsTextFile.cpp protocol/ModelTraits.cpp protocol/WireCodes.cpp protocol/WriteFrames.cpp protocol/NumberText.cpp protocol/CapcodeEngine.cpp protocol/TorvekModes.cpp protocol/Frames.cpp"
+  "fuzz_read_reply 512 protocol/ReadReply.cpp protocol/ModelTraits.cpp protocol/WireCodes.cpp protocol/WriteFrames.cpp protocol/NumberText.cpp protocol/CapcodeEngine.cpp protocol/CapcodeRoutines.cpp protocol/MiraldosCapcodes.cpp protocol/PellwinCapcodes.cpp protocol/TorvekModes.cpp protocol/Frames.cpp"
+  "fuzz_settings_file 2048 protocol/SettingsTextFile.cpp protocol/ModelTraits.cpp protocol/WireCodes.cpp protocol/WriteFrames.cpp protocol/NumberText.cpp protocol/CapcodeEngine.cpp protocol/CapcodeRoutines.cpp protocol/MiraldosCapcodes.cpp protocol/PellwinCapcodes.cpp protocol/TorvekModes.cpp protocol/Frames.cpp"
   "fuzz_identify 128 protocol/Identify.cpp protocol/Frames.cpp"
   "fuzz_device_ports 4096 protocol/DevicePortsFile.cpp protocol/Frames.cpp"
   "fuzz_settings_tokens 1024 protocol/SettingsTokens.cpp protocol/Frames.cpp"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/CapcodeEngine.h"
+#include "protocol/CapcodeRoutines.h"
 #include "protocol/NumberText.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST(NumberText, ReadsLeadingDigitsAndWritesZeroFilled) {
 // ---- MIRALDOS ----
 
 struct PagerCase {
-    const char* model;
+    PagerModel model;
     const char* base;
     const char* multiple;
     const char* typed;
@@ -59,24 +59,24 @@ struct PagerCase {
 // The Pager Number change handler is UpdateCapcode2 alone.
 TEST(CapcodeDerivation, TypedPagerNumberMeetsTheCeilings) {
     const PagerCase cases[] = {
-        {"MIRALDOS", "008", "+8", "5", std::nullopt, "0080040"},
-        {"MIRALDOS", "008", "+1", "5", std::nullopt, "0080005"},
-        {"MIRALDOS", "000", "+8", "2000", std::nullopt, "0016000"},
-        {"MIRALDOS", "000", "+8", "1249", std::nullopt, "0009992"},
-        {"MIRALDOS", "000", "+8", "1250", std::nullopt, "0010000"},
-        {"MIRALDOS", "000", "+8", "5000", std::nullopt, "0040000"},
-        {"MIRALDOS", "000", "+8", "6000", "5000", "0040000"},
-        {"MIRALDOS", "008", "+8", "1249", std::nullopt, "0089992"},
-        {"MIRALDOS", "008", "+8", "1300", "1249", "0089992"},
-        {"MIRALDOS", "008", "+1", "5000", std::nullopt, "0085000"},
-        {"MIRALDOS", "008", "+1", "6000", "5000", "0085000"},
-        {"PELLWIN", "012", "+8", "1300", "1249", "0129992"},
-        {"PELLWIN", "012", "+8", "1250", "1249", "0129992"},
-        {"PELLWIN", "012", "+1", "9999", std::nullopt, "0129999"},
-        {"ZUNOVEX", "000", "+8", "7", std::nullopt, "0000056"},
+        {PagerModel::Miraldos, "008", "+8", "5", std::nullopt, "0080040"},
+        {PagerModel::Miraldos, "008", "+1", "5", std::nullopt, "0080005"},
+        {PagerModel::Miraldos, "000", "+8", "2000", std::nullopt, "0016000"},
+        {PagerModel::Miraldos, "000", "+8", "1249", std::nullopt, "0009992"},
+        {PagerModel::Miraldos, "000", "+8", "1250", std::nullopt, "0010000"},
+        {PagerModel::Miraldos, "000", "+8", "5000", std::nullopt, "0040000"},
+        {PagerModel::Miraldos, "000", "+8", "6000", "5000", "0040000"},
+        {PagerModel::Miraldos, "008", "+8", "1249", std::nullopt, "0089992"},
+        {PagerModel::Miraldos, "008", "+8", "1300", "1249", "0089992"},
+        {PagerModel::Miraldos, "008", "+1", "5000", std::nullopt, "0085000"},
+        {PagerModel::Miraldos, "008", "+1", "6000", "5000", "0085000"},
+        {PagerModel::Pellwin, "012", "+8", "1300", "1249", "0129992"},
+        {PagerModel::Pellwin, "012", "+8", "1250", "1249", "0129992"},
+        {PagerModel::Pellwin, "012", "+1", "9999", std::nullopt, "0129999"},
+        {PagerModel::Zunovex, "000", "+8", "7", std::nullopt, "0000056"},
     };
     for (const PagerCase& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.base + " " + c.multiple + " typed " + c.typed);
+        SCOPED_TRACE(std::string(TraitsOf(c.model).word) + " " + c.base + " " + c.multiple + " typed " + c.typed);
         const CapcodeTexts in = Page(c.base, c.multiple, c.typed);
         const CapcodeWrites w = UpdateCapcode2(c.model, in);
         EXPECT_EQ(w.pagerNumber, c.pagerShown);
@@ -88,7 +88,7 @@ TEST(CapcodeDerivation, TypedPagerNumberMeetsTheCeilings) {
 }
 
 struct TypedMultipleCase {
-    const char* model;
+    PagerModel model;
     const char* newMultiple;
     const char* capcode2;
     const char* pagerAfter;
@@ -99,17 +99,17 @@ struct TypedMultipleCase {
 // With typed capcodes a Multiple change takes the Pager Number from capcode 2, which keeps its digits.
 TEST(CapcodeDerivation, TypedCapcodesMultipleChangeFollowsCapcode2) {
     const TypedMultipleCase cases[] = {
-        {"MIRALDOS", "+8", "0080016", "2", std::nullopt, "008"},
-        {"MIRALDOS", "+8", "0080017", "9", "Please confirm 'Capcode 2'", "008"},
-        {"MIRALDOS", "+1", "0080017", "17", std::nullopt, "008"},
-        {"MIRALDOS", "+8", "0030016", "9", "Please confirm 'Capcode 2'", "050"},  // 001 .. 007
-        {"PELLWIN", "+8", "0080016", "2", std::nullopt, "008"},
-        {"PELLWIN", "+8", "0080017", "9", "Please confirm 'Capcode'", "008"},
-        {"ZUNOVEX", "+8", "0080016", "2", std::nullopt, "008"},
-        {"ZUNOVEX", "+8", "0080017", "9", "Please confirm 'Capcode'", "008"},
+        {PagerModel::Miraldos, "+8", "0080016", "2", std::nullopt, "008"},
+        {PagerModel::Miraldos, "+8", "0080017", "9", "Please confirm 'Capcode 2'", "008"},
+        {PagerModel::Miraldos, "+1", "0080017", "17", std::nullopt, "008"},
+        {PagerModel::Miraldos, "+8", "0030016", "9", "Please confirm 'Capcode 2'", "050"},  // 001 .. 007
+        {PagerModel::Pellwin, "+8", "0080016", "2", std::nullopt, "008"},
+        {PagerModel::Pellwin, "+8", "0080017", "9", "Please confirm 'Capcode'", "008"},
+        {PagerModel::Zunovex, "+8", "0080016", "2", std::nullopt, "008"},
+        {PagerModel::Zunovex, "+8", "0080017", "9", "Please confirm 'Capcode'", "008"},
     };
     for (const TypedMultipleCase& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.newMultiple + " " + c.capcode2);
+        SCOPED_TRACE(std::string(TraitsOf(c.model).word) + " " + c.newMultiple + " " + c.capcode2);
         const Capcodes typed = {"0089984", c.capcode2, "0080000", "0089992", "0089999", "0089998", "0708000"};
         // Base ID "050" shows that capcode 2 is not rebuilt from the Base ID the page had.
         const CapcodeTexts in = Page("050", c.newMultiple, "9", true, typed);
@@ -126,7 +126,7 @@ TEST(CapcodeDerivation, MiraldosTypedCapcode2KeptThroughPagerCeiling) {
     // "+1" from typed 0089999: the Pager Number meets the 5000 ceiling, capcode 2 still keeps its digits.
     const Capcodes typed = {"0089984", "0089999", "0080000", "0089992", "0089999", "0089998", "0708000"};
     const CapcodeTexts in = Page("008", "+1", "5", true, typed);
-    const CapcodeTexts out = ApplyWrites("MIRALDOS", in, OnMultipleSelected("MIRALDOS", in));
+    const CapcodeTexts out = ApplyWrites(PagerModel::Miraldos, in, OnMultipleSelected(PagerModel::Miraldos, in));
     EXPECT_EQ(out.capcodes[1], "0089999");
     EXPECT_EQ(out.pagerNumber, "5000");
 }
@@ -142,14 +142,14 @@ TEST(CapcodeDerivation, UncheckingTheBoxRewritesC1C3C4C7FromTheirOwnPrefixes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.multiple) + " " + c.base);
         const CapcodeTexts in = Page(c.base, c.multiple, "5", false, typed);  // the box has just been unchecked
-        const CapcodeWrites w = OnCapcodeBoxClicked("MIRALDOS", in);
-        EXPECT_EQ(ApplyWrites("MIRALDOS", in, w).capcodes, c.expected);
+        const CapcodeWrites w = OnCapcodeBoxClicked(PagerModel::Miraldos, in);
+        EXPECT_EQ(ApplyWrites(PagerModel::Miraldos, in, w).capcodes, c.expected);
         EXPECT_EQ(w.capcodeEditsEnabled, false);
         EXPECT_EQ(w.multipleEnabled, c.multipleEnabled);
     }
     // Checking it only swaps the enabled side.
     const CapcodeTexts checked = Page("000", "+8", "5", true, typed);
-    const CapcodeWrites w = OnCapcodeBoxClicked("MIRALDOS", checked);
+    const CapcodeWrites w = OnCapcodeBoxClicked(PagerModel::Miraldos, checked);
     EXPECT_EQ(w.capcodeEditsEnabled, true);
     EXPECT_EQ(w.multipleEnabled, true);
     for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());
@@ -159,11 +159,11 @@ TEST(CapcodeDerivation, AfterWriteClearsTheMark) {
     // MIRALDOS after a WRITE with typed capcodes: capcode 2 brought to seven digits, mark cleared.
     CapcodeTexts typed = Page("008", "+8", "3", true, {"0089984", "00824", "0080000", "0089992", "0089999", "0089998", "0708000"});
     typed.justWritten = true;
-    const CapcodeWrites w = AfterWrite("MIRALDOS", typed);
+    const CapcodeWrites w = AfterWrite(PagerModel::Miraldos, typed);
     EXPECT_EQ(w.capcodes[1], "0080824");
     EXPECT_EQ(w.justWritten, false);
     typed.increase = "none";
-    EXPECT_FALSE(AfterWrite("MIRALDOS", typed).capcodes[1].has_value());
+    EXPECT_FALSE(AfterWrite(PagerModel::Miraldos, typed).capcodes[1].has_value());
 }
 
 TEST(CapcodeDerivation, BaseIdListsAndEntries) {
@@ -182,8 +182,10 @@ TEST(CapcodeDerivation, BaseIdListsAndEntries) {
 
 TEST(CapcodeDerivation, UnknownModelWritesNothing) {
     const CapcodeTexts in = Page("008", "+8", "5");
-    for (const CapcodeWrites& w : {DeriveCapcodes("QUENLARK", in), UpdateCapcode2("QUENLARK", in),
-                                   SwitchCapcodeForm("QUENLARK", in), OnMultipleSelected("QUENLARK", in)}) {
+    // A value past the four models, as a word that names none would be.
+    const auto unknown = static_cast<PagerModel>(std::size(kModelWords));
+    for (const CapcodeWrites& w : {DeriveCapcodes(unknown, in), UpdateCapcode2(unknown, in),
+                                   SwitchCapcodeForm(unknown, in), OnMultipleSelected(unknown, in)}) {
         for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());
         EXPECT_FALSE(w.pagerNumber.has_value());
     }

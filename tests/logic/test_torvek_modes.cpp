@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/CapcodeEngine.h"
+#include "protocol/CapcodeRoutines.h"
 #include "protocol/TorvekModes.h"
 
 namespace {
@@ -25,7 +25,7 @@ CapcodeTexts Page(std::string mode, std::string base, std::string multiple, std:
     return t;
 }
 
-CapcodeTexts After(const CapcodeTexts& in, const CapcodeWrites& w) { return ApplyWrites("TORVEK", in, w); }
+CapcodeTexts After(const CapcodeTexts& in, const CapcodeWrites& w) { return ApplyWrites(PagerModel::Torvek, in, w); }
 
 struct RowCase {
     const char* mode;
@@ -68,7 +68,7 @@ TEST(TorvekModes, EveryModeRowDerivesTheTableCapcodes) {
     for (const RowCase& c : kRows) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.base + " " + c.multiple + " P" + c.pager);
         const CapcodeTexts in = Page(c.mode, c.base, c.multiple, c.pager);
-        const CapcodeWrites w = torvek::AfterWrite(in);
+        const CapcodeWrites w = AfterWrite(PagerModel::Torvek, in);
         const CapcodeTexts out = After(in, w);
         EXPECT_EQ(out.capcodes, c.expected);
         EXPECT_EQ(out.multiple, c.multipleAfter);
@@ -83,7 +83,7 @@ TEST(TorvekModes, DeriveCapcodesEndsWithPageEnabledAndClearedMarks) {
     CapcodeTexts in = Page("HME", "010", "+8", "5");
     in.multipleChangeRunning = true;
     in.justWritten = true;
-    const CapcodeWrites w = torvek::DeriveCapcodes(in);
+    const CapcodeWrites w = DeriveCapcodes(PagerModel::Torvek, in);
     EXPECT_TRUE(w.setPageEnabled);
     EXPECT_EQ(w.multipleChangeRunning, false);
     EXPECT_EQ(w.justWritten, false);
@@ -91,7 +91,7 @@ TEST(TorvekModes, DeriveCapcodesEndsWithPageEnabledAndClearedMarks) {
     EXPECT_EQ(w.baseIdEntry, 9);
     // With typed capcodes it does nothing.
     in.manualCapcodes = true;
-    const CapcodeWrites typed = torvek::DeriveCapcodes(in);
+    const CapcodeWrites typed = DeriveCapcodes(PagerModel::Torvek, in);
     for (const auto& c : typed.capcodes) EXPECT_FALSE(c.has_value());
 }
 
@@ -130,7 +130,7 @@ TEST(TorvekModes, TypedPagerNumberMeetsTheModeCeilings) {
                      (c.readFilling ? " while READ fills" : ""));
         CapcodeTexts in = Page(c.mode, c.base, c.multiple, c.typed);
         in.readFilling = c.readFilling;
-        const CapcodeWrites w = UpdateCapcode2("TORVEK", in);
+        const CapcodeWrites w = UpdateCapcode2(PagerModel::Torvek, in);
         EXPECT_EQ(w.pagerNumber, c.pagerShown);
         EXPECT_EQ(w.capcodes[1], c.c2);
         EXPECT_EQ(w.capcodes[3], c.c4);
@@ -141,7 +141,7 @@ TEST(TorvekModes, TypedPagerNumberMeetsTheModeCeilings) {
 
 CapcodeTexts Shown(const char* mode, const char* base, const char* multiple, const char* pager, bool typed = false) {
     const CapcodeTexts in = Page(mode, base, multiple, pager);
-    CapcodeTexts shown = After(in, torvek::AfterWrite(in));
+    CapcodeTexts shown = After(in, AfterWrite(PagerModel::Torvek, in));
     shown.manualCapcodes = typed;
     return shown;
 }
@@ -152,7 +152,7 @@ TEST(TorvekModes, MultipleChangeAboveTheCeilingWarns) {
         CapcodeTexts in = Shown("HME", "010", "+1", pager);
         ASSERT_EQ(in.capcodes[1], std::string("010") + pager);
         in.multiple = "+8";
-        const CapcodeWrites w = OnMultipleSelected("TORVEK", in);
+        const CapcodeWrites w = OnMultipleSelected(PagerModel::Torvek, in);
         const CapcodeTexts out = After(in, w);
         EXPECT_EQ(w.message, "Please confirm Multiple.");
         EXPECT_EQ(out.pagerNumber, "1249");
@@ -167,7 +167,7 @@ TEST(TorvekModes, TypedCapcodesMultipleChangeFollowsCapcode2) {
         SCOPED_TRACE(c.capcode2);
         const Capcodes typed = {"0087288", c.capcode2, "0080000", "0087296", "0087304", "0087312", "0708000"};
         const CapcodeTexts in = Page("HME", "050", "+8", "9", true, typed);
-        const CapcodeWrites w = OnMultipleSelected("TORVEK", in);
+        const CapcodeWrites w = OnMultipleSelected(PagerModel::Torvek, in);
         const CapcodeTexts out = After(in, w);
         EXPECT_EQ(out.capcodes, typed);
         EXPECT_EQ(out.pagerNumber, c.pager);
@@ -180,12 +180,12 @@ TEST(TorvekModes, ReadFillingLeavesMultipleAndEnablingAlone) {
     CapcodeTexts in = Page("HME", "010", "+8", "5", false,
                            {"0107288", "0100040", "0100000", "0107296", "0107304", "0107312", "0708000"});
     in.readFilling = true;
-    const CapcodeWrites w = torvek::ApplyMode(in);
+    const CapcodeWrites w = ApplyMode(PagerModel::Torvek, in);
     EXPECT_FALSE(w.multipleEnabled.has_value());
     EXPECT_FALSE(w.capcodeEditsEnabled.has_value());
     EXPECT_EQ(After(in, w).capcodes[1], "0100040");
     in.readFilling = false;
-    EXPECT_EQ(torvek::ApplyMode(in).multipleEnabled, true);
+    EXPECT_EQ(ApplyMode(PagerModel::Torvek, in).multipleEnabled, true);
 }
 
 TEST(TorvekModes, BaseIdListsPerMode) {
@@ -220,8 +220,9 @@ TEST(TorvekModes, MultipleEnablingRule) {
 
 TEST(TorvekModes, UnknownModeWritesNothing) {
     const CapcodeTexts in = Page("", "010", "+8", "5");
-    for (const CapcodeWrites& w : {torvek::ApplyMode(in), torvek::DeriveCapcodes(in), torvek::UpdateCapcode2(in),
-                                   torvek::SwitchCapcodeForm(in)}) {
+    const PagerModel torvek = PagerModel::Torvek;
+    for (const CapcodeWrites& w : {ApplyMode(torvek, in), DeriveCapcodes(torvek, in), UpdateCapcode2(torvek, in),
+                                   SwitchCapcodeForm(torvek, in)}) {
         EXPECT_FALSE(w.baseIdList.has_value());
         for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());
     }

@@ -15,7 +15,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
-#include "protocol/CapcodeEngine.h"
+#include "protocol/CapcodeRoutines.h"
 #include "pager/Pages.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"
