@@ -9,14 +9,14 @@
 #include "app/Prompts.h"
 #include "device/PumpMessages.h"
 #include "app/SelectTypeDialog.h"
-#include "app/SettingsStore.h"
+#include "session/SettingsStore.h"
 #include "link/CheckUsbDialog.h"
 #include "device/Exchange.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "link/PortCheckDialog.h"
 #include "link/PortDiscovery.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 #include "pager/PagerPage.h"
 
 int portAccepted = 0;
@@ -139,7 +139,7 @@ void CQUENLARKDlg::OnIdentified(const std::string& port, const std::string& mode
         connectedModel = model;
         if (model == kPellwin) pellwinViaSelection = 0;
     }
-    RecordConnection(*this);
+    RecordConnectionAndReport();
     LogEvent("psuc", connectedModel);
     ResponseText.clear();
     connectedPort = port;

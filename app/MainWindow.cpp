@@ -15,11 +15,11 @@
 
 #include "app/DialogLayout.h"
 #include "app/Prompts.h"
-#include "app/ProgramFolder.h"
+#include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
-#include "app/SettingsStore.h"
+#include "session/SettingsStore.h"
 #include "app/SplashScreen.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 #include "pager/PagerPage.h"
 
 namespace {
@@ -113,7 +113,7 @@ void CQUENLARKDlg::Initialise() {
     exchangeBusy = 0;
     QDir().mkpath(QString::fromStdString(ExeFolder() + "/LOG"));
     LogEvent("prog", "");
-    LoadSettings(*this);
+    LoadStoredSettings();
     ShowSplashScreen(this);
     PumpMessagesFor(2000);
 
@@ -135,6 +135,15 @@ void CQUENLARKDlg::Initialise() {
     StartTimer(kStartTimer, 300);
     messageBoxEcho = "2";
     acceleratorArmed = 1;
+}
+
+void CQUENLARKDlg::LoadStoredSettings() {
+    if (LoadSettings(registryVersion))
+        setWindowTitle(QString::fromStdString(WindowTitleFor(CurrentSettings().versionToken)));
+}
+
+void CQUENLARKDlg::RecordConnectionAndReport() {
+    if (!RecordConnection()) prompts::Message(this, QStringLiteral("등록 실패.. 뭡니까?"), windowTitle());
 }
 
 void CQUENLARKDlg::PlacePage(PagerPage& page) {
@@ -167,7 +176,7 @@ void CQUENLARKDlg::OnStartTimer() {
     Control(1001)->setEnabled(false);
     Control(1003)->setEnabled(true);
     if (portCheckDialog) delete portCheckDialog.data();
-    if (DriverCheckPasses(*this)) {
+    if (DriverCheckPasses(registryVersion)) {
         RunPortCheckDialog();
         return;
     }

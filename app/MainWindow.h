@@ -40,6 +40,11 @@ public:
     void ShowPageOf(const std::string& model);
     void PlaceAndCentre();
 
+    // The settings file and the per-user version copy: read at start (the title follows the
+    // file's version word); a connection counts up, and a copy that cannot be stored is reported.
+    void LoadStoredSettings();
+    void RecordConnectionAndReport();
+
     // Connection control.
     void ConnectToPort(const std::string& port);
     void Disconnect();

@@ -12,7 +12,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
-#include "app/ProgramFolder.h"
+#include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
 #include "app/Prompts.h"
 #include "protocol/CommandTraits.h"

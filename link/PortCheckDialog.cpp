@@ -14,7 +14,7 @@
 #include "app/MainWindow.h"
 #include "device/PumpMessages.h"
 #include "link/PortDiscovery.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "app/DialogLayout.h"
 #include "app/MainWindow.h"
-#include "app/ProgramFolder.h"
+#include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
-#include "app/RegularFile.h"
+#include "device/RegularFile.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "link/PortCheckDialog.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "device/Exchange.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 #include "protocol/CommandTraits.h"
 #include "pager/PageCommands.h"
 #include "pager/PagerPage.h"

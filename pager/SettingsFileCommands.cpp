@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <fcntl.h>
 
-#include "app/AtomicFile.h"
+#include "session/AtomicFile.h"
 #include "app/Prompts.h"
-#include "app/RegularFile.h"
-#include "log/ActivityLog.h"
+#include "device/RegularFile.h"
+#include "session/ActivityLog.h"
 #include "protocol/CapcodeRoutines.h"
 #include "pager/PageCommands.h"
 #include "pager/PagerPage.h"

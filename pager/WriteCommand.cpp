@@ -9,7 +9,7 @@
 #include "device/Exchange.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 #include "protocol/CommandTraits.h"
 #include "protocol/NumberText.h"
 #include "pager/PageCommands.h"

@@ -16,7 +16,7 @@
 
 #include "app/DialogLayout.h"
 #include "device/PumpMessages.h"
-#include "app/SettingsStore.h"
+#include "session/SettingsStore.h"
 #include "protocol/Frames.h"
 #include "link/PortCheckDialog.h"
 #include "link/PortDiscovery.h"

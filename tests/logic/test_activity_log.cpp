@@ -3,7 +3,7 @@
 #include <QDir>
 #include <sys/stat.h>
 
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/AtomicFile.h"
+#include "session/AtomicFile.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "app/MainWindow.h"
-#include "app/SettingsStore.h"
+#include "session/SettingsStore.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -73,11 +73,11 @@ TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     WriteVer("ver7");
     CQUENLARKDlg window;
-    LoadSettings(window);
+    window.LoadStoredSettings();
     EXPECT_EQ(window.windowTitle(), "::: QUENLARK ver 7 :::");
     EXPECT_EQ(window.registryVersion, "ver7");
-    EXPECT_TRUE(DriverCheckPasses(window));
-    RecordConnection(window);
+    EXPECT_TRUE(DriverCheckPasses(window.registryVersion));
+    window.RecordConnectionAndReport();
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");
     EXPECT_TRUE(responder.messages.isEmpty());
 }
@@ -86,43 +86,43 @@ TEST_F(SettingsStoreFiles, MissingRegistryValueFailsTheCheckUntilAConnectionWrit
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     {
         CQUENLARKDlg window;
-        LoadSettings(window);
+        window.LoadStoredSettings();
         EXPECT_EQ(window.registryVersion, "");
-        EXPECT_FALSE(DriverCheckPasses(window));
-        RecordConnection(window);
+        EXPECT_FALSE(DriverCheckPasses(window.registryVersion));
+        window.RecordConnectionAndReport();
     }
     CQUENLARKDlg nextStart;
-    LoadSettings(nextStart);
+    nextStart.LoadStoredSettings();
     EXPECT_EQ(nextStart.registryVersion, "ver7");
-    EXPECT_TRUE(DriverCheckPasses(nextStart));
+    EXPECT_TRUE(DriverCheckPasses(nextStart.registryVersion));
 }
 
 TEST_F(SettingsStoreFiles, WithoutAFileTheTitleStaysAndTheCountNeverStarts) {
     CQUENLARKDlg window;
-    LoadSettings(window);
+    window.LoadStoredSettings();
     EXPECT_EQ(window.windowTitle(), "::: QUENLARK :::");
-    EXPECT_FALSE(DriverCheckPasses(window));
-    RecordConnection(window);
+    EXPECT_FALSE(DriverCheckPasses(window.registryVersion));
+    window.RecordConnectionAndReport();
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "\n\n1\n");
     CurrentSettings() = {};
     CQUENLARKDlg nextStart;
-    LoadSettings(nextStart);
+    nextStart.LoadStoredSettings();
     EXPECT_EQ(CurrentSettings().headerToken, "1");
     EXPECT_EQ(CurrentSettings().connectCount, 0);
-    EXPECT_FALSE(DriverCheckPasses(nextStart));
+    EXPECT_FALSE(DriverCheckPasses(nextStart.registryVersion));
 }
 
 TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     CQUENLARKDlg window;
-    LoadSettings(window);
+    window.LoadStoredSettings();
     // A disk that takes only five bytes: the new file cannot be completed.
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit tiny{5, previous.rlim_max};
     setrlimit(RLIMIT_FSIZE, &tiny);
-    RecordConnection(window);
+    window.RecordConnectionAndReport();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n3\n");
@@ -132,8 +132,8 @@ TEST_F(SettingsStoreFiles, AnUnwritableUserStoreIsReported) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     folder.WriteFile("config", "a file where the store's folder should be");
     CQUENLARKDlg window;
-    LoadSettings(window);
-    RecordConnection(window);
+    window.LoadStoredSettings();
+    window.RecordConnectionAndReport();
     EXPECT_EQ(responder.messages, QStringList{QStringLiteral("등록 실패.. 뭡니까?")});
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");  // the file was written first
 }
@@ -167,8 +167,8 @@ TEST_F(SettingsStoreFiles, APipeInPlaceOfEitherFileIsTakenAsUnusable) {
         CQUENLARKDlg window;
         const std::string pipe = own.Path() + "/" + c.pipe;
         EXPECT_TRUE(ReturnsDespitePipeAt(pipe, [&] {
-            LoadSettings(window);
-            RecordConnection(window);
+            window.LoadStoredSettings();
+            window.RecordConnectionAndReport();
         }));
         EXPECT_EQ(window.windowTitle().toStdString(), c.title);
         EXPECT_EQ(window.registryVersion, "");

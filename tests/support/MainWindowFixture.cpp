@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/SettingsStore.h"
+#include "session/SettingsStore.h"
 
 MainWindowFixture::MainWindowFixture() {
     previousConfig_ = qgetenv("XDG_CONFIG_HOME");

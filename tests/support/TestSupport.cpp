@@ -13,9 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/ProgramFolder.h"
+#include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 
 RecordingResponder::RecordingResponder() { prompts::SetResponder(this); }
 RecordingResponder::~RecordingResponder() { prompts::SetResponder(nullptr); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Prompts.h"
-#include "log/Clock.h"
+#include "session/Clock.h"
 
 // Answers every prompt for the user and keeps what was shown. Installed for its lifetime.
 class RecordingResponder : public prompts::Responder {

@@ -10,7 +10,7 @@
 #include "app/Connection.h"
 #include "app/DialogLayout.h"
 #include "app/SelectTypeDialog.h"
-#include "app/SettingsStore.h"
+#include "session/SettingsStore.h"
 #include "link/CheckUsbDialog.h"
 #include "link/PortDiscovery.h"
 #include "pager/PagerPage.h"

@@ -16,7 +16,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/QuenlarkApp.h"
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 #include "pager/PagerPage.h"
 #include "support/MainWindowFixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/ProgramFolder.h"
+#include "device/ProgramFolder.h"
 
 #include <QCoreApplication>
 

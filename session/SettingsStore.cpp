@@ -1,14 +1,12 @@
-#include "app/SettingsStore.h"
+#include "session/SettingsStore.h"
 
 #include <QDir>
 #include <QSettings>
 #include <fcntl.h>
 
-#include "app/AtomicFile.h"
-#include "app/MainWindow.h"
-#include "app/Prompts.h"
-#include "app/ProgramFolder.h"
-#include "app/RegularFile.h"
+#include "session/AtomicFile.h"
+#include "device/ProgramFolder.h"
+#include "device/RegularFile.h"
 
 namespace {
 
@@ -36,19 +34,19 @@ std::string UserStorePath() {
     return (base + QStringLiteral("/Quenlark/Quenlark.conf")).toStdString();
 }
 
-void LoadSettings(CQUENLARKDlg& mainWindow) {
+bool LoadSettings(std::string& registryVersion) {
     RegularFile file(SettingsFilePath(), O_RDONLY);
-    if (!file.IsOpen()) return;
+    if (!file.IsOpen()) return false;
     // A settings file is three short tokens; read no more than a few of them's worth.
     CurrentSettings() = ParseSettingsFile(file.Read(4096));
     if (UserStoreUsable()) {
         QSettings store(QString::fromStdString(UserStorePath()), QSettings::IniFormat);
-        mainWindow.registryVersion = store.value(kVersionKey).toString().toStdString();
+        registryVersion = store.value(kVersionKey).toString().toStdString();
     }
-    mainWindow.setWindowTitle(QString::fromStdString(WindowTitleFor(CurrentSettings().versionToken)));
+    return true;
 }
 
-void RecordConnection(CQUENLARKDlg& mainWindow) {
+bool RecordConnection() {
     SettingsTokens& tokens = CurrentSettings();
     ++tokens.connectCount;
     // A file that cannot be written is left as it was; nothing is reported, as before.
@@ -61,9 +59,9 @@ void RecordConnection(CQUENLARKDlg& mainWindow) {
         store.sync();
         stored = store.status() == QSettings::NoError;
     }
-    if (!stored) prompts::Message(&mainWindow, QStringLiteral("등록 실패.. 뭡니까?"), mainWindow.windowTitle());
+    return stored;
 }
 
-bool DriverCheckPasses(const CQUENLARKDlg& mainWindow) {
-    return CurrentSettings().connectCount != 0 && CurrentSettings().versionToken == mainWindow.registryVersion;
+bool DriverCheckPasses(const std::string& registryVersion) {
+    return CurrentSettings().connectCount != 0 && CurrentSettings().versionToken == registryVersion;
 }

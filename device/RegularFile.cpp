@@ -1,4 +1,4 @@
-#include "app/RegularFile.h"
+#include "device/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>

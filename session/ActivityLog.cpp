@@ -1,11 +1,11 @@
-#include "log/ActivityLog.h"
+#include "session/ActivityLog.h"
 
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
 
-#include "app/ProgramFolder.h"
-#include "app/RegularFile.h"
+#include "device/ProgramFolder.h"
+#include "device/RegularFile.h"
 
 namespace {
 

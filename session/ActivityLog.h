@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "log/Clock.h"
+#include "session/Clock.h"
 
 // The daily activity log in the LOG folder beside the executable.
 

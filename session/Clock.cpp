@@ -1,4 +1,4 @@
-#include "log/Clock.h"
+#include "session/Clock.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "app/AtomicFile.h"
+#include "session/AtomicFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/RegularFile.h"
+#include "device/RegularFile.h"
 
 namespace {
 
