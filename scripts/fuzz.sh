@@ -12,25 +12,24 @@ seconds=${1:-60}
 command -v clang++ >/dev/null || bash scripts/deps.sh
 
 out=$top/build-fuzz
+# No build type: the fuzz targets bring their own -g -O1, and asserts stay on.
 mkdir -p "$out"
-cxx=(clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-     -fno-sanitize-recover=undefined -Wall -Wextra -I "$top")
+cmake -S "$top" -B "$out" -DQUENLARK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >"$out/configure.log" 2>&1 ||
+  { cat "$out/configure.log"; exit 1; }
 
-# target, -max_len, the pure sources it needs
+# target, -max_len
 targets=(
-  "fuzz_read_reply 512 protocol/ReadReply.cpp protocol/ModelTraits.cpp protocol/WireCodes.cpp protocol/WriteFrames.cpp protocol/NumberText.cpp protocol/CapcodeEngine.cpp protocol/CapcodeRoutines.cpp protocol/MiraldosCapcodes.cpp protocol/PellwinCapcodes.cpp protocol/TorvekModes.cpp protocol/Frames.cpp"
-  "fuzz_settings_file 2048 protocol/SettingsTextFile.cpp protocol/ModelTraits.cpp protocol/WireCodes.cpp protocol/WriteFrames.cpp protocol/NumberText.cpp protocol/CapcodeEngine.cpp protocol/CapcodeRoutines.cpp protocol/MiraldosCapcodes.cpp protocol/PellwinCapcodes.cpp protocol/TorvekModes.cpp protocol/Frames.cpp"
-  "fuzz_identify 128 protocol/Identify.cpp protocol/Frames.cpp"
-  "fuzz_device_ports 4096 protocol/DevicePortsFile.cpp protocol/Frames.cpp"
-  "fuzz_settings_tokens 1024 protocol/SettingsTokens.cpp protocol/Frames.cpp"
+  "fuzz_read_reply 512"
+  "fuzz_settings_file 2048"
+  "fuzz_identify 128"
+  "fuzz_device_ports 4096"
+  "fuzz_settings_tokens 1024"
 )
 
-for entry in "${targets[@]}"; do
-  read -r name _ sources <<<"$entry"
-  echo "== building $name"
-  # shellcheck disable=SC2086
-  "${cxx[@]}" -o "$out/$name" "fuzz/$name.cpp" $sources
-done
+names=()
+for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
+echo "== building ${names[*]}"
+cmake --build "$out" -j2 --target "${names[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,18 +38,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 failed=0
 for entry in "${targets[@]}"; do
-  read -r name max_len _ <<<"$entry"
+  read -r name max_len <<<"$entry"
   corpus=$work/$name
   mkdir -p "$corpus" "$work/$name-artifacts"
   cp fuzz/corpus/"$name"/* "$corpus"/
   echo "== running $name for ${seconds}s"
-  if ! "$out/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$out/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$work/$name-artifacts/" "$corpus" >"$work/$name.log" 2>&1; then
     failed=1
     tail -n 60 "$work/$name.log"
     mkdir -p "$out/artifacts"
     cp "$work/$name-artifacts"/* "$out/artifacts/" 2>/dev/null || true
-    echo "!! $name failed; reproducer kept in $out/artifacts/ (run: $out/$name <file>)"
+    echo "!! $name failed; reproducer kept in $out/artifacts/ (run: $out/bin/$name <file>)"
   else
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$work/$name.log" | sed "s/^/   /"
   fi
