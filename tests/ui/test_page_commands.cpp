@@ -23,11 +23,12 @@
 
 #include "app/DialogLayout.h"
 #include "pager/PagerPage.h"
+#include "protocol/ReadReply.h"
 #include "protocol/SettingsTextFile.h"
 #include "support/MainWindowFixture.h"
-// The simulator's answers, compiled into this test: the test plays the cradle on the virtual clock
-// with the same replies the simulator program gives.
-#include "sim/ProgrammerSim.cpp"
+// The simulator's answers: the test plays the cradle on the virtual clock with the same replies the
+// simulator program gives.
+#include "sim/ProgrammerSim.h"
 
 namespace {
 
