@@ -9,7 +9,7 @@ cd "$top"
 seconds=${1:-60}
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [seconds per target]" >&2; exit 2; }
 
-command -v clang++ >/dev/null || bash scripts/deps.sh
+{ command -v clang++ && command -v cmake; } >/dev/null || bash scripts/deps.sh
 
 out=$top/build-fuzz
 # No build type: the fuzz targets bring their own -g -O1, and asserts stay on.
