@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,6 +17,7 @@
 #include "device/ReceiveQueue.h"
 #include "pager/PagerPage.h"
 #include "support/MainWindowFixture.h"
+#include "support/SimulatorProcess.h"
 
 namespace {
 
@@ -36,24 +35,15 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        if (sim) {
-            sim->terminate();
-            sim->waitForFinished(5000);
-        }
+        sim.Stop();
     }
 
     // Starts the window and quenlark-sim; returns the simulator's port. Waits are real from here on.
     std::string StartWithSim(const QStringList& arguments) {
         Start();
         SetWaitOverride({});
-        QString binDir = qEnvironmentVariable("QUENLARK_BIN_DIR");
-        if (binDir.isEmpty()) binDir = QCoreApplication::applicationDirPath();
-        sim = std::make_unique<QProcess>();
-        sim->start(binDir + "/quenlark-sim", arguments);
-        std::string port;
-        if (sim->waitForStarted(5000) && sim->waitForReadyRead(5000)) port = sim->readLine().trimmed().toStdString();
-        EXPECT_FALSE(port.empty()) << "quenlark-sim did not start from " << binDir.toStdString();
-        return port;
+        sim.Start(arguments);
+        return sim.Port();
     }
 
     // Starts quenlark-sim, connects to it in real time and returns the page shown.
@@ -89,7 +79,7 @@ protected:
         stall->start(5);
     }
 
-    std::unique_ptr<QProcess> sim;
+    SimulatorProcess sim{folder.Path()};
     bool selectPellwin = false;
 };
 

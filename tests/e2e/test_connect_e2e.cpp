@@ -2,10 +2,8 @@
 // in real time.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QProcess>
 #include <QSettings>
 #include <QTableWidget>
 #include <QRadioButton>
@@ -22,6 +20,7 @@
 #include "link/PortDiscovery.h"
 #include "pager/PagerPage.h"
 #include "support/MainWindowFixture.h"
+#include "support/SimulatorProcess.h"
 
 namespace {
 
@@ -35,27 +34,15 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        for (auto& sim : sims) {
-            sim->terminate();
-            sim->waitForFinished(5000);
-        }
+        sims.clear();
         SetSystemSerialPortLister({});
     }
 
     // Starts quenlark-sim registered in Quenlark.ports; returns the port it prints.
     std::string StartSim(const QStringList& arguments, bool stableLink = true) {
-        QString binDir = qEnvironmentVariable("QUENLARK_BIN_DIR");
-        if (binDir.isEmpty()) binDir = QCoreApplication::applicationDirPath();
-        auto sim = std::make_unique<QProcess>();
-        QStringList all = arguments;
-        all << "--register" << QString::fromStdString(folder.Path() + "/Quenlark.ports");
-        if (stableLink) all << "--link" << QString::fromStdString(link);
-        sim->start(binDir + "/quenlark-sim", all);
-        std::string port;
-        if (sim->waitForStarted(5000) && sim->waitForReadyRead(5000)) port = sim->readLine().trimmed().toStdString();
-        EXPECT_FALSE(port.empty()) << "quenlark-sim did not start from " << binDir.toStdString();
-        sims.push_back(std::move(sim));
-        return port;
+        sims.push_back(std::make_unique<SimulatorProcess>(folder.Path(), "quenlark-sim-" + std::to_string(sims.size() + 1)));
+        sims.back()->StartRegistered(arguments, stableLink ? link : std::string());
+        return sims.back()->Port();
     }
 
     // The user's part in each modal dialog; waits are real from the port check dialog on.
@@ -118,7 +105,7 @@ protected:
     bool idleDuringCheck = false;
     QStringList modals, listed;
     QString failure;
-    std::vector<std::unique_ptr<QProcess>> sims;
+    std::vector<std::unique_ptr<SimulatorProcess>> sims;
 };
 
 class ConnectEachModel : public ConnectE2E, public ::testing::WithParamInterface<const char*> {};

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "support/ChannelReceiver.h"
+#include "support/SimulatorProcess.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -23,14 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-QString SimulatorPath() {
-    QString dir = qEnvironmentVariable("QUENLARK_BIN_DIR");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
-    return dir + "/quenlark-sim";
-}
-
-
-
 class Simulator : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -39,20 +30,12 @@ protected:
     }
 
     // Starts the simulator and opens its port; false (with the reason logged) when either fails.
-    bool Start(QStringList arguments, int stopBits = 2) {
-        arguments << "--record" << RecordPath();
-        sim.setProgram(SimulatorPath());
-        sim.setArguments(arguments);
-        sim.start();
-        if (!sim.waitForStarted(10000)) {
-            ADD_FAILURE() << "cannot start " << SimulatorPath().toStdString();
-            return false;
-        }
-        if (!WaitFor([&] { return sim.canReadLine() || sim.state() != QProcess::Running; }) || !sim.canReadLine()) {
-            ADD_FAILURE() << "no port line: " << sim.readAllStandardError().toStdString();
-            return false;
-        }
-        port = sim.readLine().trimmed().toStdString();
+    bool Start(const QStringList& arguments, int stopBits = 2) { return sim.Start(arguments) && Open(stopBits); }
+    bool StartRegistered(const QStringList& arguments, const QString& link) {
+        return sim.StartRegistered(arguments, link.toStdString()) && Open(2);
+    }
+    bool Open(int stopBits) {
+        port = sim.Port();
         channel.SetNotifyTarget(&receiver);
         if (!channel.open(port, 9600, 8, stopBits, 0)) {
             ADD_FAILURE() << "cannot open " << port;
@@ -60,18 +43,8 @@ protected:
         }
         return true;
     }
-    int Stop() {
-        if (sim.state() == QProcess::NotRunning) return sim.exitCode();
-        sim.terminate();  // SIGTERM
-        sim.waitForFinished(10000);
-        return sim.exitStatus() == QProcess::NormalExit ? sim.exitCode() : -1;
-    }
-    QString RecordPath() const { return folder.filePath("record.txt"); }
-    std::string Record() const {
-        QFile file(RecordPath());
-        file.open(QIODevice::ReadOnly);
-        return file.readAll().toStdString();
-    }
+    int Stop() { return sim.Stop(); }
+    std::string Record() const { return sim.Record(); }
 
     // Clears, sends one framed body and waits until a whole reply frame is in.
     std::string Ask(std::string_view body) {
@@ -84,7 +57,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    QProcess sim;
+    SimulatorProcess sim{folder.path().toStdString()};
     std::string port;
     SerialChannel channel;
     ChannelReceiver receiver{channel};
@@ -258,10 +231,9 @@ TEST_F(Simulator, SplitRepliesArriveWholeOverSeveralNotifications) {
 }
 
 TEST_F(Simulator, UnplugAfterFramesIsADeviceGone) {
-    const QString ports = folder.filePath("Quenlark.ports");
+    const QString ports = QString::fromStdString(sim.PortsFile());
     const QString link = folder.filePath("ttyQUENLARK");
-    ASSERT_TRUE(Start({"--model", "TORVEK", "--unplug-after", "2", "--register", ports, "--link", link,
-                       "--device-name", "USBSER901"}));
+    ASSERT_TRUE(StartRegistered({"--model", "TORVEK", "--unplug-after", "2", "--device-name", "USBSER901"}, link));
     EXPECT_EQ(port, link.toStdString());
     QFile file(ports);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -283,13 +255,13 @@ TEST_F(Simulator, UnplugAfterFramesIsADeviceGone) {
 }
 
 TEST_F(Simulator, RegistrationIsRemovedAtTheEndAndOtherLinesStay) {
-    const QString ports = folder.filePath("Quenlark.ports");
+    const QString ports = QString::fromStdString(sim.PortsFile());
     {
         QFile file(ports);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("# ports\nUSBSER777 ttyACM0\n");
     }
-    ASSERT_TRUE(Start({"--model", "ZUNOVEX", "--register", ports}));
+    ASSERT_TRUE(StartRegistered({"--model", "ZUNOVEX"}, {}));
     EXPECT_EQ(port.rfind("/dev/pts/", 0), 0u) << port;
     channel.close();
     EXPECT_EQ(Stop(), 0);
@@ -303,7 +275,7 @@ TEST_F(Simulator, WarnsAboutOtherLineSettings) {
     EXPECT_EQ(StripReply(Ask("PORT")), "TORVEKV-10");  // it still answers
     channel.close();
     Stop();
-    EXPECT_NE(sim.readAllStandardError().toStdString().find("warning: line settings"), std::string::npos);
+    EXPECT_NE(sim.Errors().find("warning: line settings"), std::string::npos);
 }
 
 }  // namespace
