@@ -62,16 +62,16 @@ void ReportToPortCheck(const CQUENLARKDlg& window, const std::string& message) {
 }  // namespace
 
 void CQUENLARKDlg::ConnectToPort(const std::string& port) {
-    identifyDone = 0;
-    linkOpen = 0;
-    if (!(serialChannel.running() && hidMode)) {
+    session.identifyDone = false;
+    session.linkOpen = false;
+    if (!(session.channel.running() && session.hidMode)) {
         for (int id : {1008, 1001, 1003, 1000}) Control(id)->setEnabled(false);
         if (IsHidName(port)) {
-            hidMode = 1;
+            session.hidMode = true;
             portAccepted = 1;
         }
-        if (serialChannel.open(port, 9600, 8, 2, 0)) {
-            hidMode = 0;
+        if (session.channel.open(port, 9600, 8, 2, 0)) {
+            session.hidMode = false;
             portAccepted = 1;
         } else if (portAccepted != 1) {
             OnOpenFailure(port);
@@ -79,31 +79,31 @@ void CQUENLARKDlg::ConnectToPort(const std::string& port) {
             return;
         }
         // The channel's device-gone notice stands for the removal registrations.
-        watchedPort = serialChannel.running() ? serialChannel.devicePath() : std::string();
+        session.watchedPort = session.channel.running() ? session.channel.devicePath() : std::string();
 
         StepProgress(*this, 0, 29, 2);
-        linkOpen = 1;
-        ResponseText.clear();
-        identifyFrame = IdentifyFrame();
+        session.linkOpen = true;
+        session.replyText.clear();
+        session.identifyFrame = IdentifyFrame();
         if (IsHidName(port)) {
             const int index = HidIndexOf(port);
-            hidDevicePath = ConnectionHidHooks().devicePath ? ConnectionHidHooks().devicePath(index) : std::string();
-            hidDeviceIndex = index;
+            session.hidDevicePath = ConnectionHidHooks().devicePath ? ConnectionHidHooks().devicePath(index) : std::string();
+            session.hidDeviceIndex = index;
             HidOpen(index);
             PumpMessagesFor(200);
             HidSendBody(std::string(kIdentifyBody));
             PumpMessagesFor(200);
         } else {
-            serialChannel.write(identifyFrame);
+            session.channel.write(session.identifyFrame);
         }
-        HidReplyText = ConnectionHidHooks().takeReply ? ConnectionHidHooks().takeReply() : std::string();
+        session.hidReplyText = ConnectionHidHooks().takeReply ? ConnectionHidHooks().takeReply() : std::string();
         StepProgress(*this, 30, 79, 5);
 
-        const std::string taken = ResponseText;
-        ResponseText.clear();
-        const Identity identity = EvaluateIdentify(taken, HidReplyText);
-        versionCode = identity.versionCode;
-        identifyReply = WithoutEvery(StripReply(taken), versionCode);
+        const std::string taken = session.replyText;
+        session.replyText.clear();
+        const Identity identity = EvaluateIdentify(taken, session.hidReplyText);
+        session.versionCode = identity.versionCode;
+        identifyReply = WithoutEvery(StripReply(taken), session.versionCode);
         if (identity.model.empty())
             OnUnrecognisedReply(port);
         else
@@ -113,15 +113,15 @@ void CQUENLARKDlg::ConnectToPort(const std::string& port) {
 }
 
 void CQUENLARKDlg::FinishConnect(const std::string& port) {
-    if ((serialChannel.running() || IsHidName(port)) && reconnectInProgress != 1) {
+    if ((session.channel.running() || IsHidName(port)) && reconnectInProgress != 1) {
         if (portCheckDialog) portCheckDialog->reject();
     }
 }
 
 void CQUENLARKDlg::OnOpenFailure(const std::string& port) {
     portAccepted = 0;
-    hidMode = 0;
-    linkOpen = 0;
+    session.hidMode = false;
+    session.linkOpen = false;
     ReportToPortCheck(*this, kPortOpenError);
     Disconnect();
     if (reconnectInProgress != 1 && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
@@ -132,31 +132,31 @@ void CQUENLARKDlg::OnIdentified(const std::string& port, const std::string& mode
     if (model == kMiraldos || model == kQuenlark) {
         CSELECT_TYPE_DLG select(this);
         prompts::RunModal(select);
-        connectedModel = select.Selection();
+        session.connectedModel = select.Selection();
         if (model == kQuenlark) prompts::Message(this, QString::fromStdString(select.Selection()));
-        if (model == kMiraldos && select.Selection() == kPellwin) pellwinViaSelection = 1;
+        if (model == kMiraldos && select.Selection() == kPellwin) session.pellwinViaSelection = true;
     } else {
-        connectedModel = model;
-        if (model == kPellwin) pellwinViaSelection = 0;
+        session.connectedModel = model;
+        if (model == kPellwin) session.pellwinViaSelection = false;
     }
     RecordConnectionAndReport();
-    LogEvent("psuc", connectedModel);
-    ResponseText.clear();
-    connectedPort = port;
-    SetStatusLine(port + " connect / mode : " + connectedModel);
+    LogEvent("psuc", session.connectedModel);
+    session.replyText.clear();
+    session.connectedPort = port;
+    SetStatusLine(port + " connect / mode : " + session.connectedModel);
     Control(1008)->setEnabled(false);
     Control(1009)->setEnabled(false);
     Control(1010)->setEnabled(true);
-    ShowPageOf(connectedModel);
-    if (PagerPage* page = PageForModel(connectedModel)) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
+    ShowPageOf(session.connectedModel);
+    if (PagerPage* page = PageForModel(session.connectedModel)) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
     PlaceAndCentre();
     Control(1000)->setEnabled(true);
     Control(1001)->show();
     Control(1001)->setEnabled(true);
     StartTimer(0, 500);
-    if (serialChannel.running() || IsHidName(port)) {
-        identifyDone = 1;
-        linkOpen = 1;
+    if (session.channel.running() || IsHidName(port)) {
+        session.identifyDone = true;
+        session.linkOpen = true;
         return;
     }
     // The link vanished while the reply was awaited.
@@ -167,11 +167,11 @@ void CQUENLARKDlg::OnIdentified(const std::string& port, const std::string& mode
 
 void CQUENLARKDlg::OnUnrecognisedReply(const std::string& port) {
     SetStatusLine("");
-    linkOpen = 0;
+    session.linkOpen = false;
     Control(1003)->setEnabled(true);
     Control(1003)->show();
-    serialChannel.close();
-    watchedPort.clear();
+    session.channel.close();
+    session.watchedPort.clear();
     Control(1008)->setEnabled(false);
     const std::string message = "ERROR : <!> " + port + " - Please confirm 'Port'";
     if (reconnectInProgress != 1) {
@@ -183,7 +183,7 @@ void CQUENLARKDlg::OnUnrecognisedReply(const std::string& port) {
 }
 
 void CQUENLARKDlg::Disconnect() {
-    serialChannel.close();
+    session.channel.close();
     LogEvent("disc", "");
     Control(1000)->setEnabled(false);
     Control(1001)->setEnabled(false);
@@ -191,7 +191,7 @@ void CQUENLARKDlg::Disconnect() {
     SetStatusLine("");
     ShowPageOf("");
     if (idlePage) idlePage->ShowLogLine(QString());
-    watchedPort.clear();
+    session.watchedPort.clear();
 }
 
 void CQUENLARKDlg::OnDisconnectButton() { Disconnect(); }
@@ -204,8 +204,8 @@ void CQUENLARKDlg::OnConnection() {
 
 void CQUENLARKDlg::OnReconnect() {
     LogEvent("reco", "");
-    serialChannel.close();
-    watchedPort.clear();
+    session.channel.close();
+    session.watchedPort.clear();
     ShowPageOf("");
     if (idlePage) idlePage->ShowLogLine(QString());
     Control(1000)->setEnabled(false);
@@ -225,17 +225,17 @@ void CQUENLARKDlg::RunPortCheckDialog() {
 
 void CQUENLARKDlg::OnSerialDeviceGone() {
     // A notice of a port that is no longer watched (closed since) concerns nobody.
-    if (!watchedPort.empty() && reconnectInProgress == 1) {
+    if (!session.watchedPort.empty() && reconnectInProgress == 1) {
         // The port the reconnection check reopened went again: the running check ends with this
         // removal too. A second check would delete the first while it runs.
-        watchedPort.clear();
+        session.watchedPort.clear();
         Disconnect();
-    } else if (!watchedPort.empty()) {
-        watchedPort.clear();
+    } else if (!session.watchedPort.empty()) {
+        session.watchedPort.clear();
         Disconnect();
         identifyReply.clear();
         PumpMessagesFor(300);
-        if (!serialChannel.running()) {
+        if (!session.channel.running()) {
             PumpMessagesFor(100);
             reconnectInProgress = 1;
             if (logViewer && logViewer->isVisible()) logViewer->reject();
@@ -246,10 +246,10 @@ void CQUENLARKDlg::OnSerialDeviceGone() {
             prompts::RunModal(*dialog);
             if (checkUsbDialog == dialog) delete dialog;
         }
-        if (hidMode) {
+        if (session.hidMode) {
             LogEvent("usbd", "Reconnect success");
-        } else if (!serialChannel.running()) {
-            linkOpen = 0;
+        } else if (!session.channel.running()) {
+            session.linkOpen = false;
             prompts::Message(this, kUsbDisabledMessage);
             LogEvent("usbd", "");
         }
@@ -259,11 +259,11 @@ void CQUENLARKDlg::OnSerialDeviceGone() {
 }
 
 void OnHidRemovalNotice(CQUENLARKDlg& window) {
-    if (window.hidMode != 1) return;
-    window.hidMode = 0;
+    if (window.session.hidMode != 1) return;
+    window.session.hidMode = false;
     const HidHooks& hooks = ConnectionHidHooks();
-    if (hooks.stillPresent && hooks.stillPresent(window.hidDevicePath)) {
-        window.hidMode = 1;
+    if (hooks.stillPresent && hooks.stillPresent(window.session.hidDevicePath)) {
+        window.session.hidMode = true;
         return;
     }
     prompts::Message(&window, kUsbDisabledMessage);

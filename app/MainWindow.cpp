@@ -59,7 +59,7 @@ CQUENLARKDlg::CQUENLARKDlg(QWidget* parent) : QDialog(parent) {
 
 CQUENLARKDlg::~CQUENLARKDlg() {
     qApp->removeEventFilter(this);
-    serialChannel.close();
+    session.channel.close();
 }
 
 void CQUENLARKDlg::BuildControls() {
@@ -109,8 +109,8 @@ void CQUENLARKDlg::BuildControls() {
 
 void CQUENLARKDlg::Initialise() {
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
-    AccessLevel = "master";
-    exchangeBusy = 0;
+    session.accessLevel = AccessLevel::Master;
+    session.exchangeBusy = false;
     QDir().mkpath(QString::fromStdString(ExeFolder() + "/LOG"));
     LogEvent("prog", "");
     LoadStoredSettings();
@@ -118,8 +118,8 @@ void CQUENLARKDlg::Initialise() {
     PumpMessagesFor(2000);
 
     for (int id : {1000, 1003, 1001}) Control(id)->setEnabled(false);
-    serialChannel.SetNotifyTarget(this);
-    hidMode = 0;
+    session.channel.SetNotifyTarget(this);
+    session.hidMode = false;
     // Key filter for the whole program: function keys, Enter and Escape of this window and its pages.
     qApp->installEventFilter(this);
 
@@ -133,7 +133,7 @@ void CQUENLARKDlg::Initialise() {
     PlaceAndCentre();
 
     StartTimer(kStartTimer, 300);
-    messageBoxEcho = "2";
+    session.echoReceived = false;
     acceleratorArmed = 1;
 }
 
@@ -218,7 +218,7 @@ void CQUENLARKDlg::OnFunctionKey(int key) {
     // key or by the mouse.
     if (acceleratorArmed != 1 || pageCommandsRunning > 0) return;
     acceleratorArmed = 0;
-    if (PagerPage* page = PageForModel(connectedModel)) {
+    if (PagerPage* page = PageForModel(session.connectedModel)) {
         switch (key) {
             case Qt::Key_F1: page->OnRead(); break;
             case Qt::Key_F2: page->OnWrite(); break;
@@ -260,7 +260,7 @@ bool CQUENLARKDlg::event(QEvent* event) {
         if (text == kBuffFullMessage) {
             // Not waited for: a box held inside an exchange's wait would hold the exchange up.
             prompts::Notice(this, QString::fromStdString(text), [window = QPointer<CQUENLARKDlg>(this)] {
-                if (window) window->serialChannel.BuffFullBoxClosed();
+                if (window) window->session.channel.BuffFullBoxClosed();
             });
         } else {
             prompts::Message(this, QString::fromStdString(text));
@@ -331,7 +331,7 @@ void CQUENLARKDlg::timerEvent(QTimerEvent* event) {
         StopTimer(kClearResponseTimer);
         // A command started right after the connection has cleared the text itself and is now
         // waiting for its reply: wiping that would fail the command.
-        if (pageCommandsRunning == 0) ResponseText.clear();
+        if (pageCommandsRunning == 0) session.replyText.clear();
     } else if (event->timerId() == timerIds[kClickCounterTimer]) {
         StopTimer(kClickCounterTimer);
         clickCounter = 0;

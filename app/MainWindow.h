@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "device/SerialChannel.h"
+#include "session/ProgrammerSession.h"
 
 class PagerPage;
 class QLineEdit;
@@ -82,29 +82,11 @@ public:
     void StopTimer(int id);
 
     // --- shared state, in the order the subsystems know it ---
-    int hidMode = 0;
-    std::string HidReplyText;
-    std::string hidDevicePath;
-    int hidDeviceIndex = 0;
-    unsigned char exchangeBusy = 0;
-    unsigned char identifyDone = 0;
-    unsigned char linkOpen = 0;
-    SerialChannel serialChannel;
-    std::string connectedModel;
-    std::string ResponseText;
-    const std::string SOH = std::string(1, '\x01');
-    const std::string ETXEOT = std::string("\x03\x04", 2);
-    std::string identifyFrame;
-    std::string versionCode;
+    // The connection to the programmer and the state of its link.
+    ProgrammerSession session;
     int acceleratorArmed = 0;
-    std::string connectedPort;
     std::string registryVersion;
-    std::string messageBoxEcho = "2";
-    std::string AccessLevel = "master";
     int reconnectInProgress = 0;
-    int pellwinViaSelection = 0;
-    // Removal watch of the open port: its device path while connected; empty: none.
-    std::string watchedPort;
 
     // Page commands running now (started by key or mouse); a function key is ignored while any runs.
     int pageCommandsRunning = 0;

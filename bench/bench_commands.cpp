@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         window.ConnectToPort(port);
         PumpMessagesFor(700);  // past the main window's emptying of ResponseText after a connection
         PagerPage* page = window.PageForModel(setup.page);
-        if (!page || window.connectedModel != setup.page) {
+        if (!page || window.session.connectedModel != setup.page) {
             std::printf("%-18s not connected\n", setup.label);
             continue;
         }
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
                         prescribed, wallMs, wallMs / prescribed, cpuMs, 100.0 * cpuMs / wallMs,
                         page->LogLine().toStdString().c_str());
         }
-        window.serialChannel.close();
+        window.session.channel.close();
         sim.terminate();
         sim.waitForFinished(5000);
     }

@@ -9,8 +9,8 @@
 // plain variables and a scripted link in tests.
 struct ExchangeLink {
     std::string* responseText = nullptr;
-    const int* hidMode = nullptr;
-    const unsigned char* linkOpen = nullptr;
+    const bool* hidMode = nullptr;
+    const bool* linkOpen = nullptr;
     std::function<int(const std::string& frame)> writeSerial;  // one write of the whole frame
     std::function<int(const std::string& body)> sendHid;       // the bare body; the HID channel frames it
     std::function<void(int position)> progress;                // may be absent

@@ -28,7 +28,7 @@ void CheckSuccess(PagerModel model, const ReadResult& r, bool dealer) {
 }
 
 // A full-length field run, composed again from its own fields, reads back the same.
-void CheckRecompose(PagerModel model, const ReadResult& r, std::string_view access) {
+void CheckRecompose(PagerModel model, const ReadResult& r, AccessLevel access) {
     const ModelTraits& traits = TraitsOf(model);
     std::size_t total = 0;
     for (const ReadField& f : traits.readFields) total += static_cast<std::size_t>(f.width);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const PagerModel model = static_cast<PagerModel>(data[0] & 3);
     const bool dealer = (data[0] & 4) != 0;
-    const std::string_view access = dealer ? "dealer" : "master";
+    const AccessLevel access = dealer ? AccessLevel::Dealer : AccessLevel::Master;
     const std::string_view reply(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const ReadResult r = ParseReadReply(model, reply, reply, access);

@@ -61,7 +61,7 @@ void CheckLoaded(PagerModel model, std::string_view bytes, const SettingsFileLoa
     std::string longer(bytes);
     longer += '\n';
     longer.append(bytes.substr(0, kMaxSettingsFileSize - std::min(kMaxSettingsFileSize, longer.size())));
-    FUZZ_CHECK(Same(ParseSettingsTextFile(model, longer, dealer ? "dealer" : "master"), load));
+    FUZZ_CHECK(Same(ParseSettingsTextFile(model, longer, dealer ? AccessLevel::Dealer : AccessLevel::Master), load));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PagerModel model = static_cast<PagerModel>(data[0] & 3);
     const bool dealer = (data[0] & 4) != 0;
     const bool padToLimit = data[0] == 0xFF;
-    const std::string_view access = dealer ? "dealer" : "master";
+    const AccessLevel access = dealer ? AccessLevel::Dealer : AccessLevel::Master;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     CheckTokens(bytes);

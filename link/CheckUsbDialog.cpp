@@ -54,6 +54,6 @@ void CCHECKUSB_DLG::OnCheckTimer() {
         progress_->setValue(position);
         PumpMessagesFor(10);
     }
-    if (window_.identifyDone == 1 && window_.exchangeBusy == 0) window_.ConnectToPort(window_.connectedPort);
+    if (window_.session.identifyDone && window_.session.exchangeBusy == 0) window_.ConnectToPort(window_.session.connectedPort);
     reject();
 }

@@ -184,7 +184,7 @@ void CheckDlg::RunSearch() {
 
     for (int position = 1; position <= 30; ++position) {
         SetProgress(position);
-        PumpMessagesFor(window_.exchangeBusy ? 20 : 10);
+        PumpMessagesFor(window_.session.exchangeBusy ? 20 : 10);
     }
     SetProgress(30);
 
@@ -232,7 +232,7 @@ void CheckDlg::OnPortSearch() {
 
 void CheckDlg::OnConnectionButton() {
     PortSearchState& state = SearchState();
-    window_.exchangeBusy = 0;
+    window_.session.exchangeBusy = false;
     message_->clear();
     SetProgress(0);
 

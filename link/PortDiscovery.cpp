@@ -140,24 +140,24 @@ void HidScan(CheckDlg* dialog) {
 namespace {
 
 std::string TakeStrippedReply(CQUENLARKDlg& window) {
-    std::string reply = StripReply(window.ResponseText);
-    window.ResponseText.clear();
+    std::string reply = StripReply(window.session.replyText);
+    window.session.replyText.clear();
     return reply;
 }
 
 // Open, identify, a second identify when no model word leads the reply, close.
 std::string ProbePort(CQUENLARKDlg& window, const std::string& port) {
-    if (!window.serialChannel.open(port, 9600, 8, 2, 0)) return {};
-    window.serialChannel.write(IdentifyFrame());
+    if (!window.session.channel.open(port, 9600, 8, 2, 0)) return {};
+    window.session.channel.write(IdentifyFrame());
     PumpMessagesFor(200);
     std::string reply = TakeStrippedReply(window);
     PumpMessagesFor(50);
     if (PortSearchModel(reply).empty()) {
-        window.serialChannel.write(IdentifyFrame());
+        window.session.channel.write(IdentifyFrame());
         PumpMessagesFor(200);
         reply = TakeStrippedReply(window);
     }
-    window.serialChannel.close();
+    window.session.channel.close();
     return reply;
 }
 
@@ -167,9 +167,9 @@ void PortSearch(CQUENLARKDlg& window, CheckDlg& dialog) {
     PortSearchState& state = SearchState();
     // The probes share the connection's one channel: an open connection is ended first, so it is
     // never left pointing at a probed port.
-    if (window.serialChannel.running()) window.Disconnect();
+    if (window.session.channel.running()) window.Disconnect();
 
-    window.ResponseText.clear();
+    window.session.replyText.clear();
     state.searchProgress = 30;
     for (int slot = 1; slot < kFoundPortSlots; ++slot) state.FoundPorts[slot].clear();
     state.portRowCount = 0;
@@ -200,7 +200,7 @@ std::array<std::string, 30>& UsbSerialPorts() {
 void CollectUsbSerialPorts(CQUENLARKDlg& window) {
     auto& ports = UsbSerialPorts();
     for (auto& port : ports) port.clear();
-    if (window.serialChannel.running()) return;
+    if (window.session.channel.running()) return;
     const std::vector<DeviceMapEntry> map = ReadDeviceMap();
     std::size_t kept = 0;
     const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);

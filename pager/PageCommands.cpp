@@ -6,20 +6,14 @@
 #include "app/Connection.h"
 
 Exchange PageExchange(CQUENLARKDlg& window, QProgressBar* progress) {
-    ExchangeLink link;
-    link.responseText = &window.ResponseText;
-    link.hidMode = &window.hidMode;
-    link.linkOpen = &window.linkOpen;
-    link.writeSerial = [&window](const std::string& frame) { return window.serialChannel.write(frame); };
-    link.sendHid = [](const std::string& body) { return HidSendBody(body); };
-    if (progress) link.progress = [progress](int position) { progress->setValue(position); };
-    return Exchange(std::move(link));
+    if (!progress) return window.session.MakeExchange({});
+    return window.session.MakeExchange([progress](int position) { progress->setValue(position); });
 }
 
 std::string TakeHidReply(CQUENLARKDlg& window) {
     const HidHooks& hooks = ConnectionHidHooks();
-    window.HidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
-    return window.HidReplyText;
+    window.session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
+    return window.session.hidReplyText;
 }
 
 std::string PageBytes(QStringView text) {
@@ -44,5 +38,5 @@ void SelectEntry(QComboBox* list, const std::string& text) {
 }
 
 std::string StatusLineWithVersion(const CQUENLARKDlg& window) {
-    return window.connectedPort + " connect / mode : " + window.connectedModel + " [" + window.versionCode + "]";
+    return window.session.connectedPort + " connect / mode : " + window.session.connectedModel + " [" + window.session.versionCode + "]";
 }

@@ -234,7 +234,7 @@ void PagerPage::StartPage() {
     ui.multiple->setCurrentIndex(kDefaultMultipleEntry);
 
     ui.frequency->setText(PageText(kDefaultFrequency));
-    if (IsDealer(mainWindow_.AccessLevel)) {
+    if (mainWindow_.session.accessLevel == AccessLevel::Dealer) {
         ui.serialNumber->clear();
         ui.locationNumber->clear();
         ui.serialNumber->setEnabled(false);
@@ -271,7 +271,7 @@ void PagerPage::StartPage() {
 
     ui.progress->setRange(0, 100);
     ui.progress->setValue(0);
-    if (table_.disconnectAtStartWhileLinkClosed && !mainWindow_.linkOpen) mainWindow_.Disconnect();
+    if (table_.disconnectAtStartWhileLinkClosed && !mainWindow_.session.linkOpen) mainWindow_.Disconnect();
     mainWindow_.HidOpen(99);
 }
 
@@ -279,13 +279,13 @@ void PagerPage::SetPageEnabled(bool enable) {
     pageEnabled_ = enable;
     if (enable) {
         ApplyCapcodeBoxRule();
-        if (mainWindow_.linkOpen) {
+        if (mainWindow_.session.linkOpen) {
             SetEnabled(mainWindow_.Control(kDisconnectButton), true);
             SetEnabled(mainWindow_.Control(kReconnectButton), true);
             SetEnabled(mainWindow_.Control(kConnectionButton), false);
         }
     } else {
-        if (mainWindow_.linkOpen) {
+        if (mainWindow_.session.linkOpen) {
             for (int id : {kDisconnectButton, kConnectionButton, kReconnectButton})
                 SetEnabled(mainWindow_.Control(id), false);
         }
@@ -304,7 +304,7 @@ void PagerPage::SetPageEnabled(bool enable) {
     ui.capcodeBox->setEnabled(enable && capcodeBoxAllowed_);
     ui.voiceMessage->setEnabled(enable && table_.voiceEnabled);
 
-    const bool dealer = IsDealer(mainWindow_.AccessLevel);
+    const bool dealer = mainWindow_.session.accessLevel == AccessLevel::Dealer;
     ui.serialNumber->setEnabled(!dealer && enable);
     ui.locationNumber->setEnabled(!dealer && enable);
 

@@ -32,30 +32,30 @@ void PagerPage::OnRead() {
     if (!model) return;
     PageCommandScope running(mainWindow_);
     CQUENLARKDlg& window = mainWindow_;
-    const ReadTraits& traits = ReadTraitsOf(*model, window.pellwinViaSelection == 1);
-    const bool hid = window.hidMode != 0;
+    const ReadTraits& traits = ReadTraitsOf(*model, window.session.pellwinViaSelection);
+    const bool hid = window.session.hidMode;
     Exchange link = PageExchange(window, ui.progress);
-    auto linkOpen = [&window] { return window.linkOpen != 0; };
+    auto linkOpen = [&window] { return window.session.linkOpen; };
 
     ui.log->clear();
     SetPageEnabled(false);
-    window.HidOpen(window.hidDeviceIndex);
-    if (traits.holdsExchangeBusy) window.exchangeBusy = 1;
+    window.HidOpen(window.session.hidDeviceIndex);
+    if (traits.holdsExchangeBusy) window.session.exchangeBusy = true;
     LogEvent("read", "read start");
-    window.ResponseText.clear();
+    window.session.replyText.clear();
     ui.progress->setValue(0);
 
     if (linkOpen()) link.Wait(hid ? traits.preWaitHid : traits.preWaitSerial);
     if (traits.versionQuery) {
         if (!hid) link.Send(kVersionQueryBody);
         link.Wait(hid ? traits.versionWaitHid : traits.versionWaitSerial);
-        window.versionCode = VersionCodeFromReply(window.ResponseText);
-        window.ResponseText.clear();
+        window.session.versionCode = VersionCodeFromReply(window.session.replyText);
+        window.session.replyText.clear();
     }
     if (traits.serialVersionProbe) {
         link.SendSerial(kVersionQueryBody);
         link.Wait(traits.probeWait);
-        window.ResponseText.clear();
+        window.session.replyText.clear();
     }
 
     const bool readRuns = traits.readRule == LinkRule::Always || linkOpen();
@@ -72,18 +72,18 @@ void PagerPage::OnRead() {
             link.Wait(traits.readWaitSerial);
         }
     }
-    const std::string reply = window.ResponseText;
-    window.ResponseText.clear();
+    const std::string reply = window.session.replyText;
+    window.session.replyText.clear();
 
-    ReadResult result = ParseReadReply(*model, reply, accumulator, window.AccessLevel);
+    ReadResult result = ParseReadReply(*model, reply, accumulator, window.session.accessLevel);
     if (ModelTestPassed(result.outcome)) link.Wait(traits.afterModelTest);
     if (hid && traits.logsHidReload && ModelTestPassed(result.outcome) && result.outcome != ReadOutcome::Empty)
-        LogEvent("read", "ReLoad : " + WithoutEvery(accumulator, window.connectedModel));
+        LogEvent("read", "ReLoad : " + WithoutEvery(accumulator, window.session.connectedModel));
 
     // The parser: on the Mode-carrying pages only while the link is open.
     const bool parserRuns = traits.readRule == LinkRule::Always || linkOpen();
     if (parserRuns) {
-        if (window.messageBoxEcho == "1") {
+        if (window.session.echoReceived) {
             prompts::Message(this, PageText(result.parsedText));
             for (const std::string& field : result.fields) prompts::Message(this, PageText(field));
         }
@@ -169,6 +169,6 @@ void PagerPage::OnRead() {
     SetReadFilling(false);
     SetPageEnabled(true);
     ui.progress->setValue(100);
-    if (traits.holdsExchangeBusy) window.exchangeBusy = 0;
+    if (traits.holdsExchangeBusy) window.session.exchangeBusy = false;
     window.HidOpen(99);
 }

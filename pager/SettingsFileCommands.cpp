@@ -64,7 +64,7 @@ void PagerPage::OnLoad() {
     const std::optional<std::string> bytes = ReadHead(names.front());
     if (!bytes) return;
 
-    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, mainWindow_.AccessLevel);
+    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, mainWindow_.session.accessLevel);
     if (load.outcome != LoadOutcome::Loaded) {
         // The page keeps every value it had.
         ShowLogLine(PageText(load.message));

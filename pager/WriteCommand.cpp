@@ -29,10 +29,10 @@ void PagerPage::OnWrite() {
     if (!model) return;
     PageCommandScope running(mainWindow_);
     CQUENLARKDlg& window = mainWindow_;
-    const WriteTraits& traits = WriteTraitsOf(*model, window.pellwinViaSelection == 1);
-    const bool hid = window.hidMode != 0;
+    const WriteTraits& traits = WriteTraitsOf(*model, window.session.pellwinViaSelection);
+    const bool hid = window.session.hidMode;
     Exchange link = PageExchange(window, ui.progress);
-    auto runs = [&window](LinkRule rule) { return rule == LinkRule::Always || window.linkOpen; };
+    auto runs = [&window](LinkRule rule) { return rule == LinkRule::Always || window.session.linkOpen; };
     auto fail = [this](const FailureTexts& texts) {
         ShowLogLine(PageText(texts.logLine));
         LogEvent("writ", std::string(texts.detail));
@@ -42,8 +42,8 @@ void PagerPage::OnWrite() {
     auto steps = [&] {
         ui.log->clear();
         SetPageEnabled(false);
-        window.HidOpen(window.hidDeviceIndex);
-        if (traits.holdsExchangeBusy) window.exchangeBusy = 1;
+        window.HidOpen(window.session.hidDeviceIndex);
+        if (traits.holdsExchangeBusy) window.session.exchangeBusy = true;
         LogEvent("writ", "write satart");
 
         ui.progress->setValue(0);
@@ -59,15 +59,15 @@ void PagerPage::OnWrite() {
                 link.Send(kVersionQueryBody);
                 link.Wait(traits.versionWaitSerial);
             }
-            window.versionCode = VersionCodeFromReply(window.ResponseText);
-            window.ResponseText.clear();
-            generation = FirmwareGenerationOf(window.versionCode);
+            window.session.versionCode = VersionCodeFromReply(window.session.replyText);
+            window.session.replyText.clear();
+            generation = FirmwareGenerationOf(window.session.versionCode);
         }
 
         // The checks read S and L as the page holds them: the padding that the frame adds makes
         // their presence and length checks pass, so only the location's characters are judged.
         if (ValidateFor(CheckAction::Write)) return;
-        const WireFieldsResult checked = ToWireFields(*model, settings, window.AccessLevel);
+        const WireFieldsResult checked = ToWireFields(*model, settings, window.session.accessLevel);
         if (!checked.fields) {
             ShowLogLine(PageText(NoEntryMessage(checked.listWithoutCode)));
             return;
@@ -77,7 +77,7 @@ void PagerPage::OnWrite() {
         if (runs(traits.queryRule)) {
             const bool overHid = hid && traits.queryTransport == QueryTransport::OfHidMode;
             const std::string word =
-                traits.queryWord == QueryWord::Miraldos ? std::string("MIRALDOS") : window.connectedModel;
+                traits.queryWord == QueryWord::Miraldos ? std::string("MIRALDOS") : window.session.connectedModel;
             if (overHid)
                 link.Send(std::string(TraitsOf(*model).word) + "?");
             else if (traits.queryTransport == QueryTransport::SerialAlways)
@@ -92,7 +92,7 @@ void PagerPage::OnWrite() {
         if (traits.setsStatusLine) window.SetStatusLine(StatusLineWithVersion(window));
 
         settings.capcodes = ReadSettings().capcodes;
-        const WireFieldsResult wire = ToWireFields(*model, settings, window.AccessLevel);
+        const WireFieldsResult wire = ToWireFields(*model, settings, window.session.accessLevel);
         if (!wire.fields) {
             ShowLogLine(PageText(NoEntryMessage(wire.listWithoutCode)));
             return;
@@ -128,6 +128,6 @@ void PagerPage::OnWrite() {
     SetPageEnabled(true);
     RunAfterWrite();
     ui.progress->setValue(100);
-    if (traits.holdsExchangeBusy) window.exchangeBusy = 0;
+    if (traits.holdsExchangeBusy) window.session.exchangeBusy = false;
     window.HidOpen(99);
 }

@@ -10,6 +10,9 @@
 
 enum class PagerModel { Miraldos, Torvek, Pellwin, Zunovex };
 
+// "master" has every right; "dealer" never sees nor sends the serial and location numbers.
+enum class AccessLevel { Master, Dealer };
+
 // One entry of a drop-down list and the code that stands for it on the wire and in the file.
 struct ListCode {
     std::string_view text;

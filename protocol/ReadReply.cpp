@@ -135,9 +135,9 @@ std::vector<std::string> CutReadFields(PagerModel model, std::string_view fieldR
 }
 
 ReadResult ParseReadReply(PagerModel model, std::string_view serialReply, std::string_view hidReply,
-                          std::string_view accessLevel) {
+                          AccessLevel accessLevel) {
     const std::string_view word = TraitsOf(model).word;
-    const bool dealer = IsDealer(accessLevel);
+    const bool dealer = accessLevel == AccessLevel::Dealer;
     std::string reply;
     if (!serialReply.empty() && serialReply.front() == kSOH)
         reply = StripReply(serialReply);

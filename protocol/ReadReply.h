@@ -33,7 +33,7 @@ struct ReadResult {
 // `serialReply`: ResponseText as taken, framing included (it must begin with SOH). `hidReply`: the
 // HID accumulator, already stripped. The serial reply is used when it is framed, else the HID one.
 ReadResult ParseReadReply(PagerModel model, std::string_view serialReply, std::string_view hidReply,
-                          std::string_view accessLevel);
+                          AccessLevel accessLevel);
 
 // The field run cut by the model's widths: one text per field, short or empty past the end.
 std::vector<std::string> CutReadFields(PagerModel model, std::string_view fieldRun);

@@ -126,7 +126,7 @@ std::vector<std::string> SettingsFileTokens(std::string_view bytes, std::size_t 
     return tokens;
 }
 
-SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes, std::string_view accessLevel) {
+SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes, AccessLevel accessLevel) {
     const ModelTraits& traits = TraitsOf(model);
     if (bytes.size() > kMaxSettingsFileSize) return Refused(LoadOutcome::TooLarge, "Load failed - File is too large");
     const std::vector<std::string> tokens = SettingsFileTokens(bytes, kSettingsFileLines);
@@ -137,7 +137,7 @@ SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes,
     for (const std::string& token : tokens)
         if (token.size() > kMaxSettingsTokenLength) return Refused(LoadOutcome::Damaged, "Load failed - File is damaged");
 
-    const bool dealer = IsDealer(accessLevel);
+    const bool dealer = accessLevel == AccessLevel::Dealer;
     PageUpdate update;
     std::size_t next = 1;
     auto take = [&]() -> const std::string& { return tokens[next++]; };

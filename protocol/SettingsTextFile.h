@@ -44,4 +44,4 @@ struct SettingsFileLoad {
 // than 19 tokens ("Load failed - File is incomplete") or when one of its 19 tokens is longer than
 // kMaxSettingsTokenLength ("Load failed - File is damaged"). A token that matches no code leaves its
 // list with no entry selected; the edits take the characters the line holds.
-SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes, std::string_view accessLevel);
+SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes, AccessLevel accessLevel);

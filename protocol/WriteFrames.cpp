@@ -113,11 +113,10 @@ bool ParseBody(FrameFormat frame, std::string_view body, WireFields& into) {
 
 }  // namespace
 
-bool IsDealer(std::string_view accessLevel) { return accessLevel == "dealer"; }
 
-WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, std::string_view accessLevel) {
+WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, AccessLevel accessLevel) {
     const ModelTraits& traits = TraitsOf(model);
-    const bool dealer = IsDealer(accessLevel);
+    const bool dealer = accessLevel == AccessLevel::Dealer;
     WireFields fields;
     fields.capcodes = settings.capcodes;
     fields.frequency = Without(settings.frequency, ".");

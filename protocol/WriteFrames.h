@@ -32,8 +32,6 @@ struct WireFields {
 inline constexpr std::string_view kDealerSerialNumber = "((((((((";
 inline constexpr std::string_view kDealerLocationNumber = "((((((((((";
 
-bool IsDealer(std::string_view accessLevel);
-
 // `listWithoutCode` names the first list whose selection has no wire code ("Baud Rate", "Mode",
 // "Multiple", "Alert", "Alert Time", "Increase"), for instance a list READ left without an entry;
 // then `fields` is empty and no frame may be sent.
@@ -41,7 +39,7 @@ struct WireFieldsResult {
     std::optional<WireFields> fields;
     std::string_view listWithoutCode;
 };
-WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, std::string_view accessLevel);
+WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, AccessLevel accessLevel);
 
 enum class Frame2Layout { MiraldosOld, MiraldosCurrent, ModeAndIncrease };
 Frame2Layout Frame2LayoutOf(PagerModel model, FirmwareGeneration generation);

@@ -152,7 +152,7 @@ TEST_F(Simulator, ReadReturnsWhatWriteStored) {
         }
 
         const std::string raw = Ask("READ");
-        const ReadResult read = ParseReadReply(c.model, raw, "", "master");
+        const ReadResult read = ParseReadReply(c.model, raw, "", AccessLevel::Master);
         EXPECT_EQ(read.outcome, ReadOutcome::Success) << read.message;
         const std::string run = StripReply(raw).substr(std::string(c.pager).size());
         const auto cut = CutReadFields(c.model, run);
@@ -195,7 +195,7 @@ TEST_F(Simulator, NoSohLeavesTheLeadingByteOut) {
     ASSERT_TRUE(Start({"--model", "TORVEK", "--no-soh"}));
     const std::string raw = Ask("READ");
     EXPECT_TRUE(raw.starts_with("TORVEKC1"));
-    EXPECT_EQ(ParseReadReply(PagerModel::Torvek, raw, "", "master").outcome, ReadOutcome::NoReply);
+    EXPECT_EQ(ParseReadReply(PagerModel::Torvek, raw, "", AccessLevel::Master).outcome, ReadOutcome::NoReply);
 }
 
 TEST_F(Simulator, NulInsideTheReplyNeverReachesTheText) {
@@ -210,7 +210,7 @@ TEST_F(Simulator, WrongModelInTheCradle) {
     EXPECT_EQ(StripReply(Ask("TORVEK?")), "NO");
     const std::string raw = Ask("READ");
     EXPECT_TRUE(StripReply(raw).starts_with("ZUNOVEXC1"));
-    EXPECT_EQ(ParseReadReply(PagerModel::Torvek, raw, "", "master").outcome, ReadOutcome::WrongModel);
+    EXPECT_EQ(ParseReadReply(PagerModel::Torvek, raw, "", AccessLevel::Master).outcome, ReadOutcome::WrongModel);
 }
 
 TEST_F(Simulator, SuccessWithAnExtraCharacter) {
@@ -227,7 +227,7 @@ TEST_F(Simulator, SplitRepliesArriveWholeOverSeveralNotifications) {
     ASSERT_TRUE(Start({"--model", "MIRALDOS", "--split"}));
     const std::string raw = Ask("READ");
     EXPECT_GE(receiver.receives, 3);
-    EXPECT_EQ(ParseReadReply(PagerModel::Miraldos, raw, "", "master").outcome, ReadOutcome::Success);
+    EXPECT_EQ(ParseReadReply(PagerModel::Miraldos, raw, "", AccessLevel::Master).outcome, ReadOutcome::Success);
 }
 
 TEST_F(Simulator, UnplugAfterFramesIsADeviceGone) {

@@ -24,7 +24,7 @@ WireFields Stored() {
     return w;
 }
 
-ReadResult ReadSerial(PagerModel model, const std::string& body, std::string_view access = "master") {
+ReadResult ReadSerial(PagerModel model, const std::string& body, AccessLevel access = AccessLevel::Master) {
     return ParseReadReply(model, Frame(body), "", access);
 }
 
@@ -178,7 +178,7 @@ TEST(ReadReply, SerialLocationAndDealer) {
     EXPECT_EQ(r.update.serialNumber, "123");
     EXPECT_EQ(r.update.locationNumber, "AB        ");
 
-    r = ReadSerial(PagerModel::Miraldos, ComposeReadReply(PagerModel::Miraldos, Stored()), "dealer");
+    r = ReadSerial(PagerModel::Miraldos, ComposeReadReply(PagerModel::Miraldos, Stored()), AccessLevel::Dealer);
     ASSERT_EQ(r.outcome, ReadOutcome::Success);
     EXPECT_EQ(r.update.serialNumber, "");
     EXPECT_EQ(r.update.locationNumber, "");
@@ -191,7 +191,7 @@ TEST(ReadReply, MiraldosReplyWithoutLocationAndVoicePasses) {
     w.voice.clear();
     const std::string body = ComposeReadReply(PagerModel::Miraldos, w);
     EXPECT_EQ(body.size(), 8u + 63 + 2 + 8 + 9 + 2 + 4 + 4);
-    const ReadResult r = ReadSerial(PagerModel::Miraldos, body, "master");
+    const ReadResult r = ReadSerial(PagerModel::Miraldos, body, AccessLevel::Master);
     ASSERT_EQ(r.outcome, ReadOutcome::Success);
     EXPECT_EQ(r.update.locationNumber, "");
     EXPECT_EQ(r.update.voiceMessage, "Thank you for waiting.  Please return to the host for seating.");
@@ -254,7 +254,7 @@ TEST(ReadReply, Outcomes) {
     const PageUpdate filled = ReadSerial(PagerModel::Miraldos, good).update;
     ASSERT_NE(filled, PageUpdate{});
     for (const auto& c : cases) {
-        const ReadResult r = ParseReadReply(PagerModel::Miraldos, c.serial, c.hid, "master");
+        const ReadResult r = ParseReadReply(PagerModel::Miraldos, c.serial, c.hid, AccessLevel::Master);
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
         EXPECT_EQ(r.readSucceeded, c.fills) << c.name;
@@ -287,7 +287,7 @@ TEST(ReadReply, RoundTripThroughTheWriteFrames) {
         s.increase = "none";
         s.systemMode = model == PagerModel::Torvek ? "VANTO-DESK" : "none";
         s.voiceMessage = "Please come to the reception desk.";
-        const WireFields sent = *ToWireFields(model, s, "master").fields;
+        const WireFields sent = *ToWireFields(model, s, AccessLevel::Master).fields;
         WireFields stored;
         ASSERT_TRUE(ParseWriteFrame1Body(WriteFrame1Body(sent), stored));
         ASSERT_TRUE(ParseWriteFrame2Body(model, WriteFrame2Body(Frame2LayoutOf(model, FirmwareGeneration::Current), sent),

@@ -94,7 +94,7 @@ TEST(SettingsTextFile, ComposedLines) {
 }
 
 TEST(SettingsTextFile, WorkedFileLoadsBack) {
-    const SettingsFileLoad load = ParseSettingsTextFile(PagerModel::Miraldos, kWorkedFile, "master");
+    const SettingsFileLoad load = ParseSettingsTextFile(PagerModel::Miraldos, kWorkedFile, AccessLevel::Master);
     ASSERT_EQ(load.outcome, LoadOutcome::Loaded);
     EXPECT_EQ(load.message, "Successfully Load");
     const PageUpdate& u = load.update;
@@ -130,7 +130,7 @@ TEST(SettingsTextFile, RoundTripEveryModel) {
         s.systemMode = model == PagerModel::Torvek ? "VANTO-MGR" : "none";
         s.voiceMessage = "Your order is ready.  Please return to the counter.";
         const SettingsFileLoad load =
-            ParseSettingsTextFile(model, ComposeSettingsTextFile(model, s), "master");
+            ParseSettingsTextFile(model, ComposeSettingsTextFile(model, s), AccessLevel::Master);
         ASSERT_EQ(load.outcome, LoadOutcome::Loaded) << TraitsOf(model).word;
         const PageUpdate& u = load.update;
         for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(u.capcodes[i], s.capcodes[i]);
@@ -180,7 +180,7 @@ TEST(SettingsTextFile, ModeAndBaseRules) {
         {PagerModel::Zunovex, "ZUNOVEX", "OHME", "Base:1x", "none", "", true},
     };
     for (const auto& c : cases) {
-        const SettingsFileLoad load = ParseSettingsTextFile(c.model, OtherModelFile(c.word, c.mode, c.base), "master");
+        const SettingsFileLoad load = ParseSettingsTextFile(c.model, OtherModelFile(c.word, c.mode, c.base), AccessLevel::Master);
         ASSERT_EQ(load.outcome, LoadOutcome::Loaded) << c.word << c.mode << c.base;
         EXPECT_EQ(load.update.systemMode, c.modeText) << c.word << c.mode << c.base;
         EXPECT_EQ(load.update.baseId, c.baseId) << c.word << c.mode << c.base;
@@ -223,14 +223,14 @@ TEST(SettingsTextFile, MiraldosTokenRules) {
          &PageUpdate::frequency, "4575750"},
     };
     for (const auto& c : cases) {
-        const SettingsFileLoad load = ParseSettingsTextFile(PagerModel::Miraldos, c.file, "master");
+        const SettingsFileLoad load = ParseSettingsTextFile(PagerModel::Miraldos, c.file, AccessLevel::Master);
         ASSERT_EQ(load.outcome, LoadOutcome::Loaded) << c.name;
         EXPECT_EQ(load.update.*c.field, c.expected) << c.name;
     }
 }
 
 TEST(SettingsTextFile, DealerPassesOverSerialAndLocation) {
-    const SettingsFileLoad load = ParseSettingsTextFile(PagerModel::Miraldos, kWorkedFile, "dealer");
+    const SettingsFileLoad load = ParseSettingsTextFile(PagerModel::Miraldos, kWorkedFile, AccessLevel::Dealer);
     ASSERT_EQ(load.outcome, LoadOutcome::Loaded);
     EXPECT_FALSE(load.update.serialNumber.has_value());
     EXPECT_FALSE(load.update.locationNumber.has_value());
@@ -241,14 +241,14 @@ TEST(SettingsTextFile, BlanksSeparateLikeLineEnds) {
     std::string oneLine = kWorkedFile;
     for (std::size_t at = oneLine.find("\r\n"); at != std::string::npos; at = oneLine.find("\r\n", at))
         oneLine.replace(at, 2, at % 2 ? " \t" : "  ");
-    const SettingsFileLoad a = ParseSettingsTextFile(PagerModel::Miraldos, kWorkedFile, "master");
-    const SettingsFileLoad b = ParseSettingsTextFile(PagerModel::Miraldos, "\n\n  " + oneLine, "master");
+    const SettingsFileLoad a = ParseSettingsTextFile(PagerModel::Miraldos, kWorkedFile, AccessLevel::Master);
+    const SettingsFileLoad b = ParseSettingsTextFile(PagerModel::Miraldos, "\n\n  " + oneLine, AccessLevel::Master);
     ASSERT_EQ(b.outcome, LoadOutcome::Loaded);
     EXPECT_EQ(a.update, b.update);
     // LF-only line ends, as a text-mode writer elsewhere would leave them.
     std::string lf = kWorkedFile;
     for (std::size_t at = lf.find('\r'); at != std::string::npos; at = lf.find('\r', at)) lf.erase(at, 1);
-    EXPECT_EQ(ParseSettingsTextFile(PagerModel::Miraldos, lf, "master").update, a.update);
+    EXPECT_EQ(ParseSettingsTextFile(PagerModel::Miraldos, lf, AccessLevel::Master).update, a.update);
 }
 
 TEST(SettingsTextFile, RefusedFilesChangeNothing) {
@@ -280,13 +280,13 @@ TEST(SettingsTextFile, RefusedFilesChangeNothing) {
          LoadOutcome::TooLarge, "Load failed - File is too large"},
     };
     for (const auto& c : cases) {
-        const SettingsFileLoad load = ParseSettingsTextFile(c.model, c.file, "master");
+        const SettingsFileLoad load = ParseSettingsTextFile(c.model, c.file, AccessLevel::Master);
         EXPECT_EQ(load.outcome, c.outcome) << c.name;
         EXPECT_EQ(load.message, c.message) << c.name;
         EXPECT_EQ(load.update, PageUpdate{}) << c.name;
     }
     // Tokens past the nineteenth are never read, however long.
-    EXPECT_EQ(ParseSettingsTextFile(PagerModel::Miraldos, twentyTokens + std::string(60000, 'x'), "master").outcome,
+    EXPECT_EQ(ParseSettingsTextFile(PagerModel::Miraldos, twentyTokens + std::string(60000, 'x'), AccessLevel::Master).outcome,
               LoadOutcome::Loaded);
 }
 

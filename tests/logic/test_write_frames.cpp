@@ -30,7 +30,7 @@ PagerSettings OtherModelExample() {
 }
 
 std::string Frame2(PagerModel model, const PagerSettings& s, FirmwareGeneration generation = FirmwareGeneration::Current,
-                   std::string_view access = "master") {
+                   AccessLevel access = AccessLevel::Master) {
     const WireFieldsResult wire = ToWireFields(model, s, access);
     EXPECT_TRUE(wire.fields.has_value()) << wire.listWithoutCode;
     if (!wire.fields) return {};
@@ -45,7 +45,7 @@ TEST(WriteFrames, WorkedFrame2IsByteForByte) {
 }
 
 TEST(WriteFrames, Frame1CarriesCapcodes1To6) {
-    const WireFieldsResult wire = ToWireFields(PagerModel::Miraldos, MiraldosWorkedExample(), "master");
+    const WireFieldsResult wire = ToWireFields(PagerModel::Miraldos, MiraldosWorkedExample(), AccessLevel::Master);
     ASSERT_TRUE(wire.fields);
     const std::string body = WriteFrame1Body(*wire.fields);
     EXPECT_EQ(body, "C10089984C20080040C30080000C40089992C50089999C60089998");
@@ -56,37 +56,37 @@ struct Frame2Case {
     const char* name;
     PagerModel model;
     FirmwareGeneration generation;
-    const char* access;
+    AccessLevel access;
     void (*edit)(PagerSettings&);
     const char* body;
 };
 
 TEST(WriteFrames, Frame2Variants) {
     const Frame2Case cases[] = {
-        {"old MIRALDOS firmware drops L and V", PagerModel::Miraldos, FirmwareGeneration::Old, "master",
+        {"old MIRALDOS firmware drops L and V", PagerModel::Miraldos, FirmwareGeneration::Old, AccessLevel::Master,
          [](PagerSettings&) {}, "C70708000B5F4575750S12345678M8AVBLT255"},
-        {"dealer replaces S and L", PagerModel::Miraldos, FirmwareGeneration::Current, "dealer",
+        {"dealer replaces S and L", PagerModel::Miraldos, FirmwareGeneration::Current, AccessLevel::Dealer,
          [](PagerSettings& s) { s.serialNumber = ""; s.locationNumber = ""; },
          "C70708000B5F4575750S((((((((M8AVBLT255L((((((((((V3"},
-        {"short serial and location padded with blanks", PagerModel::Miraldos, FirmwareGeneration::Current, "master",
+        {"short serial and location padded with blanks", PagerModel::Miraldos, FirmwareGeneration::Current, AccessLevel::Master,
          [](PagerSettings& s) { s.serialNumber = "123"; s.locationNumber = "AB"; },
          "C70708000B5F4575750S123     M8AVBLT255LAB        V3"},
-        {"over-long location cut to 10", PagerModel::Miraldos, FirmwareGeneration::Current, "master",
+        {"over-long location cut to 10", PagerModel::Miraldos, FirmwareGeneration::Current, AccessLevel::Master,
          [](PagerSettings& s) { s.locationNumber = "0123456789XYZ"; s.baudRate = "1200 Bps"; s.multiple = "+1"; },
          "C70708000B1F4575750S12345678M1AVBLT255L0123456789V3"},
-        {"no voice message selected sends V0", PagerModel::Miraldos, FirmwareGeneration::Current, "master",
+        {"no voice message selected sends V0", PagerModel::Miraldos, FirmwareGeneration::Current, AccessLevel::Master,
          [](PagerSettings& s) { s.voiceMessage = ""; s.alert = "Vibe / Flash / Voice"; },
          "C70708000B5F4575750S12345678M8AVSLT255L0123456789V0"},
-        {"TORVEK VANTO-SERV sends VKS", PagerModel::Torvek, FirmwareGeneration::Current, "master",
+        {"TORVEK VANTO-SERV sends VKS", PagerModel::Torvek, FirmwareGeneration::Current, AccessLevel::Master,
          [](PagerSettings& s) { s.systemMode = "VANTO-SERV"; },
          "C70708000B5F4575750S12345678OVKSM8AVB_T008L0123456789I1"},
-        {"TORVEK VANTO-DESK, Increase none", PagerModel::Torvek, FirmwareGeneration::Old, "master",
+        {"TORVEK VANTO-DESK, Increase none", PagerModel::Torvek, FirmwareGeneration::Old, AccessLevel::Master,
          [](PagerSettings& s) { s.systemMode = "VANTO-DESK"; s.increase = "none"; },
          "C70708000B5F4575750S12345678OVD_M8AVB_T008L0123456789I0"},
-        {"PELLWIN 360 sec is T200 and O is always HME", PagerModel::Pellwin, FirmwareGeneration::Current, "master",
+        {"PELLWIN 360 sec is T200 and O is always HME", PagerModel::Pellwin, FirmwareGeneration::Current, AccessLevel::Master,
          [](PagerSettings& s) { s.alertTime = "360 sec"; s.systemMode = ""; s.alert = "Vibe / Flash(C)"; },
          "C70708000B5F4575750S12345678OHMEM8AC__T200L0123456789I1"},
-        {"ZUNOVEX dealer", PagerModel::Zunovex, FirmwareGeneration::Current, "dealer",
+        {"ZUNOVEX dealer", PagerModel::Zunovex, FirmwareGeneration::Current, AccessLevel::Dealer,
          [](PagerSettings& s) { s.systemMode = "none"; },
          "C70708000B5F4575750S((((((((OHMEM8AVB_T008L((((((((((I1"},
     };
@@ -124,14 +124,14 @@ TEST(WriteFrames, ListWithoutWireCodeStopsTheFrame) {
     for (const Case& c : cases) {
         PagerSettings s = c.model == PagerModel::Miraldos ? MiraldosWorkedExample() : OtherModelExample();
         c.edit(s);
-        const WireFieldsResult wire = ToWireFields(c.model, s, "master");
+        const WireFieldsResult wire = ToWireFields(c.model, s, AccessLevel::Master);
         EXPECT_FALSE(wire.fields.has_value()) << c.list;
         EXPECT_EQ(wire.listWithoutCode, c.list);
     }
     // MIRALDOS sends no I, so an empty Increase does not matter there.
     PagerSettings s = MiraldosWorkedExample();
     s.increase = "";
-    EXPECT_TRUE(ToWireFields(PagerModel::Miraldos, s, "master").fields.has_value());
+    EXPECT_TRUE(ToWireFields(PagerModel::Miraldos, s, AccessLevel::Master).fields.has_value());
 }
 
 TEST(WriteFrames, SimulatorParsesWhatWriteSends) {
@@ -140,7 +140,7 @@ TEST(WriteFrames, SimulatorParsesWhatWriteSends) {
         if (model == PagerModel::Torvek) s.systemMode = "VANTO-MGR";
         s.serialNumber = "12";
         s.locationNumber = "C7 B5 F";  // letters of the frame inside a value
-        const WireFields sent = *ToWireFields(model, s, "master").fields;
+        const WireFields sent = *ToWireFields(model, s, AccessLevel::Master).fields;
         WireFields stored;
         ASSERT_TRUE(ParseWriteFrame1Body(WriteFrame1Body(sent), stored));
         ASSERT_TRUE(ParseWriteFrame2Body(model, WriteFrame2Body(Frame2LayoutOf(model, FirmwareGeneration::Current), sent),
@@ -150,7 +150,7 @@ TEST(WriteFrames, SimulatorParsesWhatWriteSends) {
 }
 
 TEST(WriteFrames, OldFrame2LeavesNoLocationOrVoiceStored) {
-    const WireFields sent = *ToWireFields(PagerModel::Miraldos, MiraldosWorkedExample(), "master").fields;
+    const WireFields sent = *ToWireFields(PagerModel::Miraldos, MiraldosWorkedExample(), AccessLevel::Master).fields;
     WireFields stored = sent;  // a pager that held a location and a voice before
     ASSERT_TRUE(ParseWriteFrame2Body(PagerModel::Miraldos, WriteFrame2Body(Frame2Layout::MiraldosOld, sent), stored));
     EXPECT_EQ(stored.capcodes, sent.capcodes);

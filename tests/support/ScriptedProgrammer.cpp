@@ -62,12 +62,12 @@ void ProgrammerFixture::SetUp() {
     SearchState() = {};
     portAccepted = 0;
     Start();
-    waits.onWait = [this](int) { programmers.Deliver(window->ResponseText); };
+    waits.onWait = [this](int) { programmers.Deliver(window->session.replyText); };
 }
 
 void ProgrammerFixture::TearDown() {
     waits.onWait = nullptr;
-    if (window) window->serialChannel.close();
+    if (window) window->session.channel.close();
     SetSystemSerialPortLister({});
     portAccepted = 0;
 }

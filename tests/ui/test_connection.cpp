@@ -92,22 +92,22 @@ TEST_F(Connection, IdentityTableDecidesThePage) {
         responder.messages.clear();
         responder.modalDialogs.clear();
         selectAnswer = row.selectAnswer;
-        window->pellwinViaSelection = row.pellwinBefore;
+        window->session.pellwinViaSelection = row.pellwinBefore;
 
         window->ConnectToPort(port);
 
         const bool selects = row.reply.find("MIRALDOS") != std::string::npos || row.reply.find("QUENLARK") != std::string::npos;
         EXPECT_EQ(responder.modalDialogs, selects ? QStringList{"140"} : QStringList{});
         EXPECT_EQ(responder.messages, row.messages);
-        EXPECT_EQ(window->connectedModel, row.model);
-        EXPECT_EQ(window->versionCode, row.version);
-        EXPECT_EQ(window->pellwinViaSelection, row.pellwinAfter);
+        EXPECT_EQ(window->session.connectedModel, row.model);
+        EXPECT_EQ(window->session.versionCode, row.version);
+        EXPECT_EQ(window->session.pellwinViaSelection, row.pellwinAfter);
         EXPECT_EQ(window->ShownPage(), window->PageForModel(row.model));
         EXPECT_EQ(window->ShownPage()->LogLine(), "Successfully  Connected");
         EXPECT_EQ(window->StatusLine(), port + " connect / mode : " + row.model);
-        EXPECT_EQ(window->connectedPort, port);
-        EXPECT_EQ(window->identifyDone, 1);
-        EXPECT_EQ(window->linkOpen, 1);
+        EXPECT_EQ(window->session.connectedPort, port);
+        EXPECT_EQ(window->session.identifyDone, 1);
+        EXPECT_EQ(window->session.linkOpen, 1);
         EXPECT_FALSE(window->Control(1003)->isEnabled());
         EXPECT_TRUE(window->Control(1001)->isEnabled());
         EXPECT_TRUE(window->Control(1000)->isEnabled());
@@ -128,9 +128,9 @@ TEST_F(Connection, UnrecognisedReplyReturnsTheDialogToReady) {
     EXPECT_EQ(Message(*dialog), QString::fromStdString(error));
     EXPECT_EQ(LogLines("[CF]"), QStringList{QString::fromStdString("[CF]-[09:30:00]-[connection fail]" + error)});
     EXPECT_EQ(window->StatusLine(), "");
-    EXPECT_EQ(window->linkOpen, 0);
-    EXPECT_EQ(window->identifyDone, 0);
-    EXPECT_FALSE(window->serialChannel.running());
+    EXPECT_EQ(window->session.linkOpen, 0);
+    EXPECT_EQ(window->session.identifyDone, 0);
+    EXPECT_FALSE(window->session.channel.running());
     EXPECT_TRUE(window->Control(1003)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->IdlePage());
     EXPECT_TRUE(dialog->isVisible());
@@ -173,17 +173,17 @@ TEST_F(Connection, LinkLostDuringTheIdentifyIsNotASuccess) {
     // The reply arrives, then the programmer is pulled out before the wait ends.
     bool unplugged = false;
     waits.onWait = [this, port, &unplugged](int) {
-        programmers.Deliver(window->ResponseText);
-        if (unplugged || window->ResponseText.empty()) return;
+        programmers.Deliver(window->session.replyText);
+        if (unplugged || window->session.replyText.empty()) return;
         unplugged = true;
         programmers.Unplug(port);
         // The removal notice is dispatched inside this wait, as it would be inside a real one.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->serialChannel.watching(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.channel.watching(); }, 5000));
     };
     window->ConnectToPort(port);
     EXPECT_EQ(Message(*dialog), "ERROR : <!> Port Open Error. - USB has been disabled.");
     EXPECT_EQ(LogLines("[CF]").back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error. - USB has been disabled.");
-    EXPECT_EQ(window->identifyDone, 0);
+    EXPECT_EQ(window->session.identifyDone, 0);
     EXPECT_EQ(window->ShownPage(), window->IdlePage());
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -207,10 +207,10 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
         window->ConnectToPort(link);
-        ASSERT_EQ(window->connectedModel, "TORVEK");
+        ASSERT_EQ(window->session.connectedModel, "TORVEK");
         responder.messages.clear();
         responder.modalDialogs.clear();
-        window->exchangeBusy = c.exchangeBusy;
+        window->session.exchangeBusy = c.exchangeBusy;
         beforeCheckUsb = [&] {
             if (!c.comesBack) return;
             const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
@@ -230,16 +230,16 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
             EXPECT_TRUE(responder.messages.isEmpty());
             EXPECT_EQ(window->ShownPage(), window->PageForModel("TORVEK"));
             EXPECT_EQ(window->StatusLine(), link + " connect / mode : TORVEK");
-            EXPECT_TRUE(window->serialChannel.running());
+            EXPECT_TRUE(window->session.channel.running());
         } else {
             EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
             EXPECT_EQ(LogLines("[UD]").back(), "[UD]-[09:30:00]-[usb disabled]");
-            EXPECT_EQ(window->linkOpen, 0);
+            EXPECT_EQ(window->session.linkOpen, 0);
             EXPECT_EQ(window->ShownPage(), window->IdlePage());
             EXPECT_EQ(window->StatusLine(), "");
         }
-        window->serialChannel.close();
-        window->exchangeBusy = 0;
+        window->session.channel.close();
+        window->session.exchangeBusy = false;
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
     const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     window->ConnectToPort(link);
-    ASSERT_EQ(window->connectedModel, "TORVEK");
+    ASSERT_EQ(window->session.connectedModel, "TORVEK");
     int checks = 0;
     beforeCheckUsb = [&] {
         if (++checks > 1) return;
@@ -258,20 +258,20 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(second.c_str(), link.c_str()), 0);
         waits.onWait = [this, second, unplugged = false](int) mutable {
-            programmers.Deliver(window->ResponseText);
-            if (unplugged || !window->serialChannel.running()) return;
+            programmers.Deliver(window->session.replyText);
+            if (unplugged || !window->session.channel.running()) return;
             unplugged = true;
             programmers.Unplug(second);
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->serialChannel.watching(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.channel.watching(); }, 5000));
         };
     };
     programmers.Unplug(first);
     ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains("139"); }, 5000));
-    waits.onWait = [this](int) { programmers.Deliver(window->ResponseText); };
+    waits.onWait = [this](int) { programmers.Deliver(window->session.replyText); };
 
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(window->reconnectInProgress, 0);
-    EXPECT_FALSE(window->serialChannel.running());
+    EXPECT_FALSE(window->session.channel.running());
     EXPECT_EQ(window->ShownPage(), window->IdlePage());
 }
 

@@ -25,7 +25,7 @@ protected:
         SetWaitOverride([this](int ms) {
             waited.push_back(ms);
             now += ms;
-            if (dropLinkAt >= 0 && now >= dropLinkAt) linkOpen = 0;
+            if (dropLinkAt >= 0 && now >= dropLinkAt) linkOpen = false;
             while (!pending.empty() && pending.front().at <= now) {
                 responseText += pending.front().bytes;
                 pending.pop_front();
@@ -57,8 +57,8 @@ protected:
     std::vector<int> waited;
     std::vector<std::string> serialFrames, hidBodies;
     std::string responseText;
-    int hidMode = 0;
-    unsigned char linkOpen = 1;
+    bool hidMode = false;
+    bool linkOpen = true;
     int progress = 0;
     std::unique_ptr<Exchange> exchange;
 };
@@ -99,7 +99,7 @@ TEST_F(ScriptedLink, WaitEndsEarlyWhenTheLinkDropsOnlyWhereAsked) {
 }
 
 TEST_F(ScriptedLink, HidModeHandsTheBareBodyToTheHidChannel) {
-    hidMode = 1;
+    hidMode = true;
     responseText = "stale";
     EXPECT_EQ(exchange->Send("MIRALDOS?"), 9);
     EXPECT_EQ(hidBodies, std::vector<std::string>{"MIRALDOS?"});

@@ -36,8 +36,8 @@ TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
     EXPECT_FALSE(window->Control(1001)->isEnabled());
     EXPECT_FALSE(window->Control(1000)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->IdlePage());
-    EXPECT_EQ(window->messageBoxEcho, "2");
-    EXPECT_EQ(window->AccessLevel, "master");
+    EXPECT_FALSE(window->session.echoReceived);
+    EXPECT_EQ(window->session.accessLevel, AccessLevel::Master);
 }
 
 TEST_F(MainWindowStart, PagesSitBelowTheStatusLine) {
@@ -372,7 +372,7 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
     Start();
     folder.WriteFile("miraldos.txt", "MIRALDOS C10089984");
     responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/miraldos.txt")};
-    window->connectedModel = "TORVEK";
+    window->session.connectedModel = "TORVEK";
     window->ShowPageOf("MIRALDOS");  // the keys follow the connection, not the page on show
     PagerPage* torvek = window->PageForModel("TORVEK");
     PagerPage* miraldos = window->PageForModel("MIRALDOS");
@@ -395,8 +395,8 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
 
 TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     Start();
-    window->connectedModel = "TORVEK";
-    window->linkOpen = 1;  // no port behind it: the READ waits its full length for nothing
+    window->session.connectedModel = "TORVEK";
+    window->session.linkOpen = true;  // no port behind it: the READ waits its full length for nothing
     window->ShowPageOf("TORVEK");
     int pressed = 0;
     waits.onWait = [&](int) {
@@ -413,7 +413,7 @@ TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     EXPECT_EQ(Occurrences(log, "[save button press]") + Occurrences(log, "[load button press]"), 0);
     EXPECT_EQ(window->PageForModel("TORVEK")->LogLine(), "Please confirm 'Zig'");
     EXPECT_EQ(window->pageCommandsRunning, 0);
-    EXPECT_EQ(window->exchangeBusy, 0);
+    EXPECT_EQ(window->session.exchangeBusy, 0);
 }
 
 }  // namespace
@@ -425,25 +425,25 @@ TEST_F(MainWindowStart, ReceivedTextKeepsItsNewestBytesWhenADeviceFloods) {
     std::string sent;
     for (char run = 'a'; run <= 't'; ++run) {
         const std::string bytes(3000, run);
-        ASSERT_TRUE(window->serialChannel.queue().PushAll(bytes.data(), bytes.size()));
+        ASSERT_TRUE(window->session.channel.queue().PushAll(bytes.data(), bytes.size()));
         sent += bytes;
         window->OnReceiveNotification();
     }
-    EXPECT_EQ(window->ResponseText, sent.substr(sent.size() - kResponseTextLimit));
+    EXPECT_EQ(window->session.replyText, sent.substr(sent.size() - kResponseTextLimit));
 }
 
 TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCommand) {
     Start();
-    window->ResponseText = "stray";
+    window->session.replyText = "stray";
     window->StartTimer(0, 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->ResponseText.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->session.replyText.empty(); }, 5000));
 
     // F2 pressed right after the connection: WRITE has sent its query and waits for the answer.
     window->pageCommandsRunning = 1;
-    window->ResponseText = "\x01YES\x03\x04";
+    window->session.replyText = "\x01YES\x03\x04";
     window->StartTimer(0, 10);
     QTest::qWait(200);  // the timer is due long before this ends
-    EXPECT_EQ(window->ResponseText, "\x01YES\x03\x04");
+    EXPECT_EQ(window->session.replyText, "\x01YES\x03\x04");
     window->pageCommandsRunning = 0;
 }
 

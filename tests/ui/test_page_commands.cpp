@@ -100,7 +100,7 @@ private:
         if (fault_ == Fault::Unplug && (body.starts_with("C7") || body == "READ")) {
             Unplug();
             // The channel notices the hang-up; the main window handles the removal inside the wait.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.linkOpen; }, 5000)) << "the removal was not noticed";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.session.linkOpen; }, 5000)) << "the removal was not noticed";
             return;
         }
         std::optional<std::string> reply = sim_.Answer(body);
@@ -124,13 +124,13 @@ private:
 
     // Writes to the port and waits until the receive handler has taken it (NUL bytes are dropped).
     void Send(CQUENLARKDlg& window, const std::string& wire) {
-        const std::size_t expected = window.ResponseText.size() + wire.size() - std::count(wire.begin(), wire.end(), '\0');
+        const std::size_t expected = window.session.replyText.size() + wire.size() - std::count(wire.begin(), wire.end(), '\0');
         for (std::size_t done = 0; done < wire.size();) {
             const ssize_t n = ::write(master_, wire.data() + done, wire.size() - done);
             if (n > 0) done += std::size_t(n);
             else if (errno != EAGAIN && errno != EINTR) return;
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.ResponseText.size() >= expected; }, 5000)) << "reply not received";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.session.replyText.size() >= expected; }, 5000)) << "reply not received";
     }
 
     ProgrammerSim sim_;
@@ -159,11 +159,11 @@ protected:
         if (fault == Fault::WrongModel) options.wrongModel = model == "MIRALDOS" ? "TORVEK" : "MIRALDOS";
         cradle = std::make_unique<Cradle>(options, fault);
         ASSERT_FALSE(cradle->Port().empty());
-        ASSERT_TRUE(window->serialChannel.open(cradle->Port(), 9600, 8, 2, 0));
-        window->watchedPort = window->serialChannel.devicePath();
-        window->connectedModel = model;
-        window->connectedPort = cradle->Port();
-        window->linkOpen = 1;
+        ASSERT_TRUE(window->session.channel.open(cradle->Port(), 9600, 8, 2, 0));
+        window->session.watchedPort = window->session.channel.devicePath();
+        window->session.connectedModel = model;
+        window->session.connectedPort = cradle->Port();
+        window->session.linkOpen = true;
         window->ShowPageOf(model);
         page = window->PageForModel(model);
         ASSERT_NE(page, nullptr);
@@ -172,7 +172,7 @@ protected:
 
     void TearDown() override {
         waits.onWait = nullptr;
-        if (window) window->serialChannel.close();
+        if (window) window->session.channel.close();
     }
 
     template <class Control = QWidget>
@@ -195,7 +195,7 @@ protected:
     // The page after a command, whatever its outcome: usable again and nothing held.
     void ExpectReleased() const {
         EXPECT_TRUE(page->PageEnabled());
-        EXPECT_EQ(window->exchangeBusy, 0);
+        EXPECT_EQ(window->session.exchangeBusy, 0);
         EXPECT_EQ(window->pageCommandsRunning, 0);
         EXPECT_EQ(Get<QProgressBar>(1035)->value(), 100);
     }
@@ -279,7 +279,7 @@ TEST_P(BadReplies, EndWithTheirMessageAndAUsablePage) {
         EXPECT_EQ(page->ReadSettings().pagerNumber, before.pagerNumber);
     }
     if (row.fault == Fault::Unplug) {
-        EXPECT_EQ(window->linkOpen, 0);
+        EXPECT_EQ(window->session.linkOpen, 0);
         EXPECT_TRUE(responder.messages.contains("USB has been disabled. \nPlease disconnect and reconnect the USB."));
     }
 }
@@ -305,7 +305,7 @@ TEST_F(PageCommands, MiraldosChoosesTheFrame2LayoutByTheVersionCode) {
         SimOptions options;
         options.programmerWord = "MIRALDOS";
         options.version = c.version;
-        if (cradle) window->serialChannel.close();
+        if (cradle) window->session.channel.close();
         Connect("MIRALDOS", Fault::None, options);
         page->OnWrite();
         EXPECT_EQ(page->LogLine(), "Successfully Write");
@@ -314,7 +314,7 @@ TEST_F(PageCommands, MiraldosChoosesTheFrame2LayoutByTheVersionCode) {
         EXPECT_EQ(cradle->Bodies()[1], "MIRALDOS?");
         EXPECT_TRUE(cradle->Bodies()[2].starts_with("C1"));
         EXPECT_EQ(cradle->Bodies()[3].size(), c.frame2Length);
-        EXPECT_EQ(window->versionCode, c.version);
+        EXPECT_EQ(window->session.versionCode, c.version);
         EXPECT_EQ(window->StatusLine(), cradle->Port() + " connect / mode : MIRALDOS [" + c.version + "]");
     }
 }
@@ -342,7 +342,7 @@ TEST_F(PageCommands, WriteMovesOnToTheNextPager) {
     };
     for (const NextPagerCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.pagerBefore);
-        if (cradle) window->serialChannel.close();
+        if (cradle) window->session.channel.close();
         Connect(c.model);
         page->StartPage();
         Choose(1014, c.multiple);
@@ -366,7 +366,7 @@ TEST_F(PageCommands, WriteMovesOnToTheNextPager) {
 TEST_F(PageCommands, TheDealerLevelSendsNeitherSerialNorLocationNumber) {
     window.reset();
     Start();
-    window->AccessLevel = "dealer";
+    window->session.accessLevel = AccessLevel::Dealer;
     Connect("TORVEK");
     page->StartPage();
     page->OnWrite();
@@ -397,7 +397,7 @@ TEST_F(PageCommands, AListWithoutEntrySendsNothing) {
 
 TEST_F(PageCommands, TorvekWithTheLinkClosedSendsNothing) {
     Connect("TORVEK");
-    window->linkOpen = 0;
+    window->session.linkOpen = false;
     page->OnWrite();
     EXPECT_EQ(page->LogLine(), "Write failed - Please confirm 'Zig'");
     EXPECT_TRUE(cradle->Bodies().empty());
@@ -444,7 +444,7 @@ TEST_F(PageCommands, TorvekReadLeavesThePageEnabledAsTheModeItReads) {
     };
     for (const ModeByReadCase& c : cases) {
         SCOPED_TRACE(std::string(c.shown) + " -> " + c.stored);
-        if (cradle) window->serialChannel.close();
+        if (cradle) window->session.channel.close();
         Connect("TORVEK");
         page->StartPage();
         Choose(1013, c.stored);

@@ -196,7 +196,7 @@ TEST_F(Pages, PageControlsFitTheMainWindowWidth) {
 // --- access levels and SetPageEnabled --------------------------------------------------------
 
 TEST_F(Pages, DealerHidesSerialAndLocationNumberThroughEveryEnable) {
-    window.AccessLevel = "dealer";
+    window.session.accessLevel = AccessLevel::Dealer;
     for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
         SCOPED_TRACE(model);
         auto page = Start(model);
@@ -213,14 +213,14 @@ TEST_F(Pages, DealerHidesSerialAndLocationNumberThroughEveryEnable) {
 }
 
 TEST_F(Pages, ExchangeLocksThePageAndTheConnectionButtons) {
-    window.linkOpen = 1;
+    window.session.linkOpen = true;
     const int pageInputs[] = {1001, 1002, 1003, 1004, 1005, 1006, 1023, 1024, 1010, 1029, 1012, 1007, 1008,
                               1009, 1013, 1014, 1015, 1016, 1031, 1022, 1000, 1017, 1018, 1019, 1020};
-    for (const char* level : {"master", "dealer"}) {
-        window.AccessLevel = level;
-        const bool master = std::string(level) == "master";
+    for (const AccessLevel level : {AccessLevel::Master, AccessLevel::Dealer}) {
+        window.session.accessLevel = level;
+        const bool master = level == AccessLevel::Master;
         for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
-            SCOPED_TRACE(std::string(model) + " " + level);
+            SCOPED_TRACE(std::string(model) + (master ? " master" : " dealer"));
             auto page = Start(model);
             Choose(Get<QComboBox>(*page, 1010), 12);  // a Base ID that leaves Multiple free
 
@@ -244,7 +244,7 @@ TEST_F(Pages, ExchangeLocksThePageAndTheConnectionButtons) {
 }
 
 TEST_F(Pages, ClosedLinkLeavesTheConnectionButtonsAlone) {
-    window.linkOpen = 0;
+    window.session.linkOpen = false;
     auto page = Start("MIRALDOS");
     window.Control(1003)->setEnabled(true);
     window.Control(1001)->setEnabled(false);
@@ -518,10 +518,10 @@ TEST_F(Pages, TorvekModeChoiceRunsTheModeRoutine) {
 
 TEST_F(Pages, PellwinLogsOutAtStartWhileTheLinkIsClosed) {
     const std::string disconnect = "[disconnect button press]";
-    window.linkOpen = 1;
+    window.session.linkOpen = true;
     Start("PELLWIN");
     EXPECT_EQ(folder.TodaysLog().find(disconnect), std::string::npos);
-    window.linkOpen = 0;
+    window.session.linkOpen = false;
     Start("ZUNOVEX");
     Start("TORVEK");
     Start("MIRALDOS");
@@ -596,7 +596,7 @@ TEST_F(Pages, LogLineHoldsOneRedLineOnWhite) {
 }
 
 TEST_F(Pages, IdlePageOffersOnlyExitLogAndProgress) {
-    window.linkOpen = 1;
+    window.session.linkOpen = true;
     auto page = CreateIdlePage(window, &window);
     page->StartPage();
     EXPECT_EQ(page->ModelWord(), "");

@@ -1,0 +1,19 @@
+#include "session/ProgrammerSession.h"
+
+std::string ProgrammerSession::TakeReceived() {
+    std::string chunk = TakeReceivedText(channel.queue());
+    replyText += chunk;
+    if (replyText.size() > kResponseTextLimit) replyText.erase(0, replyText.size() - kResponseTextLimit);
+    return chunk;
+}
+
+Exchange ProgrammerSession::MakeExchange(std::function<void(int position)> progress) {
+    ExchangeLink link;
+    link.responseText = &replyText;
+    link.hidMode = &hidMode;
+    link.linkOpen = &linkOpen;
+    link.writeSerial = [this](const std::string& frame) { return channel.write(frame); };
+    link.sendHid = [](const std::string& body) { return HidSendBody(body); };
+    link.progress = std::move(progress);
+    return Exchange(std::move(link));
+}

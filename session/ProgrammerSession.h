@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "device/Exchange.h"
+#include "device/SerialChannel.h"
+#include "protocol/ModelTraits.h"
+
+// The connection to the programmer: its channel, the text received since the last clear and the
+// state of the link. The window, its pages and the command-line front end all work through it.
+class ProgrammerSession {
+public:
+    ProgrammerSession() = default;
+    ProgrammerSession(const ProgrammerSession&) = delete;
+    ProgrammerSession& operator=(const ProgrammerSession&) = delete;
+
+    // Moves what the channel received into the reply text and returns it. The text keeps only its
+    // newest bytes, so a device that floods the line between exchanges cannot grow it without end.
+    std::string TakeReceived();
+
+    // An exchange over the serial channel or the HID channel, as hidMode says; `progress` (may be
+    // empty) is told each position of its waits.
+    Exchange MakeExchange(std::function<void(int position)> progress);
+
+    SerialChannel channel;
+    std::string replyText;       // received since the last clear, NUL bytes dropped
+    std::string connectedModel;  // the model word of the connected programmer; empty: none
+    std::string connectedPort;
+    std::string versionCode;
+    std::string identifyFrame;
+    bool linkOpen = false;
+    bool identifyDone = false;
+    // Set while a WRITE or READ of a model that holds the exchange runs: a removal then waits.
+    bool exchangeBusy = false;
+    // The programmer was a MIRALDOS that the user chose to run as a PELLWIN.
+    bool pellwinViaSelection = false;
+    AccessLevel accessLevel = AccessLevel::Master;
+    // Every received run of bytes is shown in a message box (the hidden diagnostic option).
+    bool echoReceived = false;
+
+    // The HID channel: on while the connection is a HID programmer.
+    bool hidMode = false;
+    std::string hidDevicePath;
+    int hidDeviceIndex = 0;
+    std::string hidReplyText;
+
+    // Removal watch of the open port: its device path while connected; empty: none.
+    std::string watchedPort;
+};
