@@ -198,23 +198,26 @@ void CQUENLARKDlg::OnDisconnectButton() { Disconnect(); }
 
 void CQUENLARKDlg::OnConnection() {
     LogEvent("conn", "");
-    if (portCheckDialog) delete portCheckDialog.data();
     RunPortCheckDialog();
 }
 
 void CQUENLARKDlg::OnReconnect() {
     LogEvent("reco", "");
+    if (!connectionBusy.MayStart(ConnectionTask::Searching)) return;
     session.channel.close();
     session.watchedPort.clear();
     ShowPageOf("");
     if (idlePage) idlePage->ShowLogLine(QString());
     Control(1000)->setEnabled(false);
     Control(1001)->setEnabled(false);
-    if (portCheckDialog) delete portCheckDialog.data();
     RunPortCheckDialog();
 }
 
 void CQUENLARKDlg::RunPortCheckDialog() {
+    // A dialog closed with its close box may still be searching inside its loop: it is neither
+    // replaced nor joined by a second search until that is over.
+    const ConnectionBusy::Hold search = connectionBusy.Start(ConnectionTask::Searching);
+    if (!search) return;
     if (portCheckDialog) delete portCheckDialog.data();
     auto* dialog = new CheckDlg(*this);
     portCheckDialog = dialog;
@@ -225,12 +228,14 @@ void CQUENLARKDlg::RunPortCheckDialog() {
 
 void CQUENLARKDlg::OnSerialDeviceGone() {
     // A notice of a port that is no longer watched (closed since) concerns nobody.
-    if (!session.watchedPort.empty() && reconnectInProgress == 1) {
+    if (!session.watchedPort.empty() && !connectionBusy.MayStart(ConnectionTask::Reconnecting)) {
         // The port the reconnection check reopened went again: the running check ends with this
         // removal too. A second check would delete the first while it runs.
         session.watchedPort.clear();
         Disconnect();
     } else if (!session.watchedPort.empty()) {
+        // Until it is over, nothing the user starts may connect beside it.
+        const ConnectionBusy::Hold reconnection = connectionBusy.Start(ConnectionTask::Reconnecting);
         session.watchedPort.clear();
         Disconnect();
         identifyReply.clear();

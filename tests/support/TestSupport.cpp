@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,11 @@ int RecordingResponder::RunModal(QDialog& dialog) {
     modalDialogs << dialog.objectName();
     if (onModal) return onModal(dialog);
     return QDialog::Rejected;
+}
+
+void PressCloseBox(QWidget& window) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&window, &close);
 }
 
 TempProgramFolder::TempProgramFolder() : previous_(ExeFolder()) {

@@ -33,6 +33,9 @@ public:
     std::function<int(QDialog&)> onModal;
 };
 
+// Closes `window` as the close box of a window manager does: a close event delivered to it.
+void PressCloseBox(QWidget& window);
+
 // A program folder of its own (with LOG/) for the log, settings and port files of one test.
 class TempProgramFolder {
 public:

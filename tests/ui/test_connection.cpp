@@ -3,8 +3,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <unistd.h>
 
 #include "app/Connection.h"
@@ -273,6 +276,104 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
     EXPECT_EQ(window->reconnectInProgress, 0);
     EXPECT_FALSE(window->session.channel.running());
     EXPECT_EQ(window->ShownPage(), window->IdlePage());
+}
+
+// The close box hides the port check dialog, but its search goes on inside its loop until done. A
+// press of Connection meanwhile must neither delete the dialog under that loop nor start another.
+TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillSearchesStartsNothing) {
+    const std::string port = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+    WritePorts({{"USBSER000", port}});
+    responder.modalDialogs.clear();
+    QPointer<CheckDlg> first;
+    responder.onModal = [&first](QDialog& modal) {
+        if (modal.objectName() != "134") return int(QDialog::Rejected);
+        auto& check = static_cast<CheckDlg&>(modal);
+        if (!first) first = &check;
+        QTimer::singleShot(15000, &check, &QDialog::reject);  // never hang a run
+        return check.exec();
+    };
+    bool closed = false;
+    waits.onWait = [&](int) {
+        programmers.Deliver(window->ResponseText);
+        // The dialog's first wait is its search's.
+        if (closed || !first || !first->isVisible()) return;
+        closed = true;
+        QTimer::singleShot(0, first, [&first] { PressCloseBox(*first); });
+        QTimer::singleShot(0, window.get(), [this] { static_cast<QPushButton*>(window->Control(1003))->click(); });
+    };
+
+    static_cast<QPushButton*>(window->Control(1003))->click();
+
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(responder.modalDialogs, QStringList{"134"});
+    EXPECT_EQ(SearchState().FoundPorts[1], port);  // the search ran to its end
+    EXPECT_EQ(programmers.FramesReceived(port), 1);
+    EXPECT_TRUE(first.isNull());  // gone once its run was over
+    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+}
+
+// The close box hides the checking-USB dialog while the reconnection still counts down. The user
+// cannot start a search and a connection of his own then: the reconnection connects once.
+TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
+    const std::string link = folder.Path() + "/programmer";
+    const std::string miraldos = "\x01MIRALDOSV-10\x03\x04"s;
+    const std::string first = programmers.Add(miraldos);
+    ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
+    WritePorts({{"USBSER000", link}});
+    window->ConnectToPort(link);
+    ASSERT_EQ(window->connectedModel, "MIRALDOS");
+    responder.messages.clear();
+    responder.modalDialogs.clear();
+
+    std::string second;
+    QPointer<CCHECKUSB_DLG> checking;
+    const auto answerSelectType = responder.onModal;
+    responder.onModal = [&](QDialog& modal) {
+        if (modal.objectName() == "140") return answerSelectType(modal);
+        QTimer::singleShot(15000, &modal, &QDialog::reject);  // never hang a run
+        if (modal.objectName() == "139") {
+            // Back on the same port while the dialog counts down.
+            second = programmers.Add(miraldos);
+            unlink(link.c_str());
+            EXPECT_EQ(symlink(second.c_str(), link.c_str()), 0);
+            checking = static_cast<CCHECKUSB_DLG*>(&modal);
+            return modal.exec();
+        }
+        // The user's part in a port check dialog: connect to what the search found.
+        auto& check = static_cast<CheckDlg&>(modal);
+        auto* user = new QTimer(&check);
+        QObject::connect(user, &QTimer::timeout, &check, [&check, user] {
+            if (!check.ConnectionButton()->isEnabled()) return;
+            user->stop();
+            if (check.PortList()->rowCount() > 0) {
+                check.SetRowTicked(0, true);
+                check.ConnectionButton()->click();
+            }
+            if (check.isVisible()) check.reject();
+        });
+        user->start(20);
+        return check.exec();
+    };
+    bool closed = false;
+    waits.onWait = [&](int) {
+        programmers.Deliver(window->ResponseText);
+        if (closed || !checking || !checking->isVisible() || checking->Progress()->value() == 0) return;
+        closed = true;
+        QTimer::singleShot(0, checking, [&checking] { PressCloseBox(*checking); });
+        QTimer::singleShot(0, window.get(), [this] { static_cast<QPushButton*>(window->Control(1003))->click(); });
+    };
+
+    programmers.Unplug(first);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains("139"); }, 5000));
+
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(responder.modalDialogs, (QStringList{"139", "140"}));
+    EXPECT_EQ(programmers.FramesReceived(second), 1);  // one identify: the port is opened once
+    EXPECT_EQ(window->connectedModel, "MIRALDOS");
+    EXPECT_EQ(window->ShownPage(), window->PageForModel("MIRALDOS"));
+    EXPECT_TRUE(window->serialChannel.running());
+    EXPECT_EQ(window->reconnectInProgress, 0);
+    EXPECT_TRUE(responder.messages.isEmpty());
 }
 
 TEST_F(Connection, UsbSerialPortsCommandKeepsTheUsbEntries) {
