@@ -48,6 +48,31 @@ protected:
         };
     }
 
+    // Runs the real port check dialog: once its search is done, the user ticks the first row and
+    // connects when `connects` says so, then closes the dialog if it is still open.
+    int RunPortCheckAsUser(CheckDlg& check, std::function<bool()> connects) {
+        auto* user = new QTimer(&check);
+        QObject::connect(user, &QTimer::timeout, &check, [&check, user, connects] {
+            if (!check.ConnectionButton()->isEnabled()) return;  // still searching
+            user->stop();
+            if (check.PortList()->rowCount() > 0 && connects()) {
+                check.SetRowTicked(0, true);
+                check.ConnectionButton()->click();
+            }
+            if (check.isVisible()) check.reject();
+        });
+        user->start(20);
+        QTimer::singleShot(15000, &check, &QDialog::reject);  // never hang a run
+        return check.exec();
+    }
+
+    // From the event loop of the wait that runs now: the user closes `dialog` with its close box,
+    // then presses the main window's Connection.
+    void CloseThenPressConnection(QWidget* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] { PressCloseBox(*dialog); });
+        QTimer::singleShot(0, window.get(), [this] { static_cast<QPushButton*>(window->Control(1003))->click(); });
+    }
+
     std::string selectAnswer;  // the radio button the user clicks; empty: none
     std::function<void()> beforeCheckUsb;
     struct {
@@ -278,38 +303,57 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
     EXPECT_EQ(window->ShownPage(), window->IdlePage());
 }
 
-// The close box hides the port check dialog, but its search goes on inside its loop until done. A
-// press of Connection meanwhile must neither delete the dialog under that loop nor start another.
-TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillSearchesStartsNothing) {
-    const std::string port = programmers.Add("\x01TORVEKV-10\x03\x04"s);
-    WritePorts({{"USBSER000", port}});
-    responder.modalDialogs.clear();
-    QPointer<CheckDlg> first;
-    responder.onModal = [&first](QDialog& modal) {
-        if (modal.objectName() != "134") return int(QDialog::Rejected);
-        auto& check = static_cast<CheckDlg&>(modal);
-        if (!first) first = &check;
-        QTimer::singleShot(15000, &check, &QDialog::reject);  // never hang a run
-        return check.exec();
+// The close box hides the port check dialog, but what it runs goes on inside its loop until done:
+// its search, or its connection that failed and counts the bar up. Connection is enabled then; a
+// press must neither delete the dialog under that loop nor start another.
+TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool connect;  // the user connects once the search is done; the press comes after that
+        int frames;
+        int failures;
     };
-    bool closed = false;
-    waits.onWait = [&](int) {
-        programmers.Deliver(window->ResponseText);
-        // The dialog's first wait is its search's.
-        if (closed || !first || !first->isVisible()) return;
-        closed = true;
-        QTimer::singleShot(0, first, [&first] { PressCloseBox(*first); });
-        QTimer::singleShot(0, window.get(), [this] { static_cast<QPushButton*>(window->Control(1003))->click(); });
+    const std::vector<Case> cases = {
+        {"while it searches", "\x01TORVEKV-10\x03\x04"s, false, 1, 0},
+        {"while its connection fails", "\x01TORVEK\x03\x04"s, true, 2, 1},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string port = programmers.Add(c.reply);
+        WritePorts({{"USBSER000", port}});
+        responder.modalDialogs.clear();
+        const int failures = int(LogLines("[CF]").size());
+        QPointer<CheckDlg> first;
+        bool connecting = false;
+        responder.onModal = [&](QDialog& modal) {
+            if (modal.objectName() != "134") return int(QDialog::Rejected);
+            auto& check = static_cast<CheckDlg&>(modal);
+            if (!first) first = &check;
+            return RunPortCheckAsUser(check, [&] {
+                connecting = c.connect && &check == first.data();
+                return connecting;
+            });
+        };
+        bool closed = false;
+        waits.onWait = [&](int) {
+            programmers.Deliver(window->ResponseText);
+            if (closed || !first || !first->isVisible() || connecting != c.connect) return;
+            if (!window->Control(1003)->isEnabled()) return;
+            closed = true;
+            CloseThenPressConnection(first);
+        };
 
-    static_cast<QPushButton*>(window->Control(1003))->click();
+        static_cast<QPushButton*>(window->Control(1003))->click();
 
-    ASSERT_TRUE(closed);
-    EXPECT_EQ(responder.modalDialogs, QStringList{"134"});
-    EXPECT_EQ(SearchState().FoundPorts[1], port);  // the search ran to its end
-    EXPECT_EQ(programmers.FramesReceived(port), 1);
-    EXPECT_TRUE(first.isNull());  // gone once its run was over
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(responder.modalDialogs, QStringList{"134"});
+        EXPECT_EQ(SearchState().FoundPorts[1], port);
+        EXPECT_EQ(programmers.FramesReceived(port), c.frames);  // no second search probed it
+        EXPECT_EQ(int(LogLines("[CF]").size()), failures + c.failures);
+        EXPECT_TRUE(first.isNull());  // gone once its run was over
+        EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    }
 }
 
 // The close box hides the checking-USB dialog while the reconnection still counts down. The user
@@ -330,37 +374,21 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     const auto answerSelectType = responder.onModal;
     responder.onModal = [&](QDialog& modal) {
         if (modal.objectName() == "140") return answerSelectType(modal);
+        if (modal.objectName() == "134") return RunPortCheckAsUser(static_cast<CheckDlg&>(modal), [] { return true; });
+        // Back on the same port while the checking-USB dialog counts down.
+        second = programmers.Add(miraldos);
+        unlink(link.c_str());
+        EXPECT_EQ(symlink(second.c_str(), link.c_str()), 0);
+        checking = static_cast<CCHECKUSB_DLG*>(&modal);
         QTimer::singleShot(15000, &modal, &QDialog::reject);  // never hang a run
-        if (modal.objectName() == "139") {
-            // Back on the same port while the dialog counts down.
-            second = programmers.Add(miraldos);
-            unlink(link.c_str());
-            EXPECT_EQ(symlink(second.c_str(), link.c_str()), 0);
-            checking = static_cast<CCHECKUSB_DLG*>(&modal);
-            return modal.exec();
-        }
-        // The user's part in a port check dialog: connect to what the search found.
-        auto& check = static_cast<CheckDlg&>(modal);
-        auto* user = new QTimer(&check);
-        QObject::connect(user, &QTimer::timeout, &check, [&check, user] {
-            if (!check.ConnectionButton()->isEnabled()) return;
-            user->stop();
-            if (check.PortList()->rowCount() > 0) {
-                check.SetRowTicked(0, true);
-                check.ConnectionButton()->click();
-            }
-            if (check.isVisible()) check.reject();
-        });
-        user->start(20);
-        return check.exec();
+        return modal.exec();
     };
     bool closed = false;
     waits.onWait = [&](int) {
         programmers.Deliver(window->ResponseText);
         if (closed || !checking || !checking->isVisible() || checking->Progress()->value() == 0) return;
         closed = true;
-        QTimer::singleShot(0, checking, [&checking] { PressCloseBox(*checking); });
-        QTimer::singleShot(0, window.get(), [this] { static_cast<QPushButton*>(window->Control(1003))->click(); });
+        CloseThenPressConnection(checking);
     };
 
     programmers.Unplug(first);
