@@ -203,7 +203,7 @@ void CQUENLARKDlg::OnConnection() {
 
 void CQUENLARKDlg::OnReconnect() {
     LogEvent("reco", "");
-    if (!connectionBusy.MayStart(ConnectionTask::Searching)) return;
+    if (!session.connectionBusy.MayStart(ConnectionTask::Searching)) return;
     session.channel.close();
     session.watchedPort.clear();
     ShowPageOf("");
@@ -216,7 +216,7 @@ void CQUENLARKDlg::OnReconnect() {
 void CQUENLARKDlg::RunPortCheckDialog() {
     // A dialog closed with its close box may still be searching inside its loop: it is neither
     // replaced nor joined by a second search until that is over.
-    const ConnectionBusy::Hold search = connectionBusy.Start(ConnectionTask::Searching);
+    const ConnectionBusy::Hold search = session.connectionBusy.Start(ConnectionTask::Searching);
     if (!search) return;
     if (portCheckDialog) delete portCheckDialog.data();
     auto* dialog = new CheckDlg(*this);
@@ -228,14 +228,14 @@ void CQUENLARKDlg::RunPortCheckDialog() {
 
 void CQUENLARKDlg::OnSerialDeviceGone() {
     // A notice of a port that is no longer watched (closed since) concerns nobody.
-    if (!session.watchedPort.empty() && !connectionBusy.MayStart(ConnectionTask::Reconnecting)) {
+    if (!session.watchedPort.empty() && !session.connectionBusy.MayStart(ConnectionTask::Reconnecting)) {
         // The port the reconnection check reopened went again: the running check ends with this
         // removal too. A second check would delete the first while it runs.
         session.watchedPort.clear();
         Disconnect();
     } else if (!session.watchedPort.empty()) {
         // Until it is over, nothing the user starts may connect beside it.
-        const ConnectionBusy::Hold reconnection = connectionBusy.Start(ConnectionTask::Reconnecting);
+        const ConnectionBusy::Hold reconnection = session.connectionBusy.Start(ConnectionTask::Reconnecting);
         session.watchedPort.clear();
         Disconnect();
         identifyReply.clear();

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ConnectionBusy.h"
 #include "session/ProgrammerSession.h"
 
 class PagerPage;
@@ -88,8 +87,6 @@ public:
     int acceleratorArmed = 0;
     std::string registryVersion;
     int reconnectInProgress = 0;
-    // Whether a search or a reconnection runs now, so that none starts inside another.
-    ConnectionBusy connectionBusy;
 
     // Page commands running now (started by key or mouse); a function key is ignored while any runs.
     int pageCommandsRunning = 0;

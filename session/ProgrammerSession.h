@@ -4,6 +4,7 @@
 
 #include "device/Exchange.h"
 #include "device/SerialChannel.h"
+#include "session/ConnectionBusy.h"
 #include "protocol/ModelTraits.h"
 
 // The connection to the programmer: its channel, the text received since the last clear and the
@@ -43,6 +44,9 @@ public:
     std::string hidDevicePath;
     int hidDeviceIndex = 0;
     std::string hidReplyText;
+
+    // Whether a search or a reconnection runs now, so that none starts inside another.
+    ConnectionBusy connectionBusy;
 
     // Removal watch of the open port: its device path while connected; empty: none.
     std::string watchedPort;

@@ -337,7 +337,7 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
         };
         bool closed = false;
         waits.onWait = [&](int) {
-            programmers.Deliver(window->ResponseText);
+            programmers.Deliver(window->session.replyText);
             if (closed || !first || !first->isVisible() || connecting != c.connect) return;
             if (!window->Control(1003)->isEnabled()) return;
             closed = true;
@@ -365,7 +365,7 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     WritePorts({{"USBSER000", link}});
     window->ConnectToPort(link);
-    ASSERT_EQ(window->connectedModel, "MIRALDOS");
+    ASSERT_EQ(window->session.connectedModel, "MIRALDOS");
     responder.messages.clear();
     responder.modalDialogs.clear();
 
@@ -385,7 +385,7 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     };
     bool closed = false;
     waits.onWait = [&](int) {
-        programmers.Deliver(window->ResponseText);
+        programmers.Deliver(window->session.replyText);
         if (closed || !checking || !checking->isVisible() || checking->Progress()->value() == 0) return;
         closed = true;
         CloseThenPressConnection(checking);
@@ -397,9 +397,9 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     ASSERT_TRUE(closed);
     EXPECT_EQ(responder.modalDialogs, (QStringList{"139", "140"}));
     EXPECT_EQ(programmers.FramesReceived(second), 1);  // one identify: the port is opened once
-    EXPECT_EQ(window->connectedModel, "MIRALDOS");
+    EXPECT_EQ(window->session.connectedModel, "MIRALDOS");
     EXPECT_EQ(window->ShownPage(), window->PageForModel("MIRALDOS"));
-    EXPECT_TRUE(window->serialChannel.running());
+    EXPECT_TRUE(window->session.channel.running());
     EXPECT_EQ(window->reconnectInProgress, 0);
     EXPECT_TRUE(responder.messages.isEmpty());
 }
