@@ -91,6 +91,7 @@ public:
     // Page commands running now (started by key or mouse); a function key is ignored while any runs.
     int pageCommandsRunning = 0;
     int clickCounter = 0;
+    bool echoBoxShown = false;  // the diagnostic echo's box is up
 
     // Dialogs the main window owns; created when first needed.
     QPointer<QDialog> portCheckDialog;

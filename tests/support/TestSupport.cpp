@@ -24,6 +24,7 @@ RecordingResponder::~RecordingResponder() { prompts::SetResponder(nullptr); }
 QMessageBox::StandardButton RecordingResponder::Message(QWidget*, const QString& text, const QString&,
                                                         QMessageBox::StandardButtons) {
     messages << text;
+    if (onMessage) onMessage(text);
     return answer;
 }
 

@@ -25,6 +25,8 @@ public:
     QList<prompts::FileRequest> saveRequests;   // every save-file dialog asked for, in order
     QList<prompts::FileRequest> openRequests;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
+    // Runs while a message box is shown, as the box's own loop would dispatch what arrives meanwhile.
+    std::function<void(const QString& text)> onMessage;
     QString saveFileAnswer;                     // empty: the user cancels
     // Plays the user's part in the save-file dialog instead of saveFileAnswer.
     std::function<QString(QWidget*, const prompts::FileRequest&)> onSaveFile;

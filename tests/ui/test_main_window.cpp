@@ -432,6 +432,31 @@ TEST_F(MainWindowStart, ReceivedTextKeepsItsNewestBytesWhenADeviceFloods) {
     EXPECT_EQ(window->session.replyText, sent.substr(sent.size() - kResponseTextLimit));
 }
 
+// With the diagnostic echo on, a device that keeps sending while an echo box is shown must not
+// stack a box per run: each box's loop would dispatch the next notification inside the last.
+TEST_F(MainWindowStart, TheEchoShowsOneBoxAtATimeWhenADeviceKeepsSending) {
+    Start();
+    window->session.echoReceived = true;
+    responder.messages.clear();
+    int shown = 0, deepest = 0, runsLeft = 50;
+    responder.onMessage = [&](const QString&) {
+        ++shown;
+        deepest = std::max(deepest, shown);
+        // More bytes arrive while the box is up, and their notification is dispatched in its loop.
+        if (runsLeft-- > 0) {
+            ASSERT_TRUE(window->session.channel.queue().PushAll("x", 1));
+            window->OnReceiveNotification();
+        }
+        --shown;
+    };
+    ASSERT_TRUE(window->session.channel.queue().PushAll("first", 5));
+    window->OnReceiveNotification();
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(responder.messages.first(), "first");
+    EXPECT_EQ(window->session.replyText, "first" + std::string(50 - std::max(runsLeft, 0), 'x'));
+    responder.onMessage = nullptr;
+}
+
 TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCommand) {
     Start();
     window->session.replyText = "stray";
