@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "app/MainWindow.h"
-#include "device/Exchange.h"
+#include "session/CommandTarget.h"
 
+class PagerPage;
 class QComboBox;
-class QProgressBar;
 
 // Counts a page command as running for its whole length, however it ends: the main window
 // starts no function-key command meanwhile.
@@ -22,10 +22,6 @@ public:
 private:
     CQUENLARKDlg& window_;
 };
-
-// An exchange over the main window's serial channel or HID channel, as its hidMode says, moving
-// the page's progress bar.
-Exchange PageExchange(CQUENLARKDlg& window, QProgressBar* progress);
 
 // HidTakeReply: the HID channel's reply, framing removed, kept in HidReplyText. Without a HID
 // channel the reply is empty.
@@ -41,5 +37,34 @@ std::string PageBytes(QStringView text);
 // Selects the entry with exactly this text; an empty or unknown text leaves no entry selected.
 void SelectEntry(QComboBox* list, const std::string& text);
 
-// The MIRALDOS status line after a version query.
-std::string StatusLineWithVersion(const CQUENLARKDlg& window);
+// WRITE and READ on a window page: its widgets, and the main window's status line and HID device.
+class PageCommandTarget : public CommandTarget {
+public:
+    PageCommandTarget(PagerPage& page, CQUENLARKDlg& window) : page_(page), window_(window) {}
+
+    void ClearLog() override;
+    void ShowLogLine(const std::string& text) override;
+    void SetPageEnabled(bool enable) override;
+    void SetProgress(int position) override;
+    PagerSettings ReadSettings() const override;
+    void SetStatusLine(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    void HidOpen(int entry) override;
+    std::string TakeHidReply() override;
+    void SetField(PageField field, const std::string& text) override;
+    void SetCapcode(int number, const std::string& text) override;
+    void AdvanceWriteCounter() override;
+    void SetJustWritten() override;
+    void SelectBaseIdEntry(int entry) override;
+    void RunAfterWrite() override;
+    void ResetWriteCounter() override;
+    void SelectModeWithItsBaseIdList(PagerModel model, const std::string& mode) override;
+    void SetReadFilling(bool filling) override;
+    void RunModeRoutine() override;
+    void ApplyModeEnabling() override;
+    void LockBaseIdAndPagerNumber() override;
+
+private:
+    PagerPage& page_;
+    CQUENLARKDlg& window_;
+};

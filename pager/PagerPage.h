@@ -94,6 +94,8 @@ public:
     void OnLoad();
 
 protected:
+    friend class PageCommandTarget;
+
     struct Controls {
         std::array<QLineEdit*, 7> capcodes{};  // C1..C6: 1001..1006, C7: 1023
         QCheckBox* capcodeBox = nullptr;       // 1024

@@ -17,3 +17,7 @@ Exchange ProgrammerSession::MakeExchange(std::function<void(int position)> progr
     link.progress = std::move(progress);
     return Exchange(std::move(link));
 }
+
+std::string StatusLineWithVersion(const ProgrammerSession& session) {
+    return session.connectedPort + " connect / mode : " + session.connectedModel + " [" + session.versionCode + "]";
+}

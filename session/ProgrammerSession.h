@@ -51,3 +51,6 @@ public:
     // Removal watch of the open port: its device path while connected; empty: none.
     std::string watchedPort;
 };
+
+// The status line after a MIRALDOS version query: port, model and version code.
+std::string StatusLineWithVersion(const ProgrammerSession& session);

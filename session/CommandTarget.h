@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+
+#include "protocol/ModelTraits.h"
+#include "protocol/PagerSettings.h"
+
+// A field that READ, or WRITE on its way to the next pager, puts on the page.
+enum class PageField {
+    BaseId,
+    PagerNumber,  // on a window page its change rule runs at once (it rewrites capcode 2)
+    BaudRate,
+    Frequency,
+    SerialNumber,
+    Mode,
+    Multiple,
+    Alert,
+    AlertTime,
+    LocationNumber,
+    VoiceMessage,
+};
+
+// What WRITE and READ need of the page they run for: a window's page, or the command line's
+// settings. Every text is bytes. List fields take an entry's text; an empty or unknown text leaves
+// no entry selected.
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+
+    // The LOG line: emptied as a command starts; each line shown replaces the one before.
+    virtual void ClearLog() = 0;
+    virtual void ShowLogLine(const std::string& text) = 0;
+    virtual void SetPageEnabled(bool enable) = 0;
+    virtual void SetProgress(int position) = 0;
+    // The settings as the page holds them now; a command reads them afresh at each of its steps.
+    virtual PagerSettings ReadSettings() const = 0;
+    virtual void SetStatusLine(const std::string& text) = 0;
+    // The hidden echo option's message boxes.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The HID device of this entry opened (99: none); and its reply, framing removed.
+    virtual void HidOpen(int entry) = 0;
+    virtual std::string TakeHidReply() = 0;
+
+    virtual void SetField(PageField field, const std::string& text) = 0;
+    virtual void SetCapcode(int number, const std::string& text) = 0;  // number 1..7
+
+    // --- WRITE
+    virtual void AdvanceWriteCounter() = 0;  // MIRALDOS: the next entry; past the last, none
+    virtual void SetJustWritten() = 0;
+    virtual void SelectBaseIdEntry(int entry) = 0;  // outside the list: none
+    // The closing derivation: the capcodes of the pager now shown.
+    virtual void RunAfterWrite() = 0;
+
+    // --- READ
+    virtual void ResetWriteCounter() = 0;  // MIRALDOS: back to the first entry
+    // TORVEK: the Mode, and the Base ID list it brings when the Mode is one of the list's.
+    virtual void SelectModeWithItsBaseIdList(PagerModel model, const std::string& mode) = 0;
+    virtual void SetReadFilling(bool filling) = 0;
+    virtual void RunModeRoutine() = 0;
+    virtual void ApplyModeEnabling() = 0;
+    // PELLWIN, ZUNOVEX: Base ID and Pager Number hold what the reply said.
+    virtual void LockBaseIdAndPagerNumber() = 0;
+};

@@ -1,0 +1,157 @@
+// One READ for the four models; the waits and the order in which the page is filled come from
+// ReadTraitsOf. The fill stays interleaved with its waits: the page's own rules run in between.
+#include "session/ReadSequence.h"
+
+#include "device/Exchange.h"
+#include "device/PumpMessages.h"
+#include "protocol/CommandTraits.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
+#include "session/ActivityLog.h"
+
+namespace {
+
+// The Mode-carrying pages let the rebuilt Mode and Base ID lists settle.
+constexpr int kModeSettleMs = 200;
+
+bool ModelTestPassed(ReadOutcome outcome) {
+    return outcome == ReadOutcome::Empty || outcome == ReadOutcome::DataError || outcome == ReadOutcome::Success;
+}
+
+void Fill(const ReadTraits& traits, PagerModel model, ProgrammerSession& session, const PageUpdate& update,
+          Exchange& link, CommandTarget& target) {
+    auto setCapcodes = [&](bool withCapcode2) {
+        for (int number = 1; number <= 7; ++number)
+            if (number != 2 || withCapcode2) target.SetCapcode(number, *update.capcodes[size_t(number - 1)]);
+    };
+    auto setRest = [&] {
+        target.SetField(PageField::BaudRate, *update.baudRate);
+        target.SetField(PageField::Frequency, *update.frequency);
+        target.SetField(PageField::SerialNumber, *update.serialNumber);
+        target.SetField(PageField::Multiple, *update.multiple);
+        target.SetField(PageField::Alert, *update.alert);
+        target.SetField(PageField::AlertTime, *update.alertTime);
+        target.SetField(PageField::LocationNumber, *update.locationNumber);
+    };
+    switch (traits.fillOrder) {
+    case ReadFillOrder::Miraldos:
+        if (traits.setsStatusLine) target.SetStatusLine(StatusLineWithVersion(session));
+        setCapcodes(true);
+        target.SetField(PageField::BaseId, *update.baseId);
+        target.SetField(PageField::PagerNumber, *update.pagerNumber);
+        target.SetCapcode(2, *update.capcodes[1]);
+        setRest();
+        target.SetField(PageField::VoiceMessage, update.voiceMessage.value_or(std::string()));
+        link.Wait(traits.parserFillWait);
+        break;
+    case ReadFillOrder::Torvek:
+        target.SelectModeWithItsBaseIdList(model, *update.systemMode);
+        PumpMessagesFor(kModeSettleMs);
+        target.SetReadFilling(true);
+        link.Wait(traits.parserFillWait);
+        if (update.baseId) target.SetField(PageField::BaseId, *update.baseId);
+        setCapcodes(false);
+        if (update.pagerNumber) target.SetField(PageField::PagerNumber, *update.pagerNumber);
+        target.SetCapcode(2, *update.capcodes[1]);
+        setRest();
+        // While readFilling holds: no Multiple enabled and no CAPCODE box rule from here.
+        target.ApplyModeEnabling();
+        break;
+    case ReadFillOrder::PellwinZunovex:
+        target.SetField(PageField::Mode, *update.systemMode);
+        PumpMessagesFor(kModeSettleMs);
+        setCapcodes(true);
+        target.SetField(PageField::BaseId, *update.baseId);
+        target.RunModeRoutine();
+        setCapcodes(true);
+        target.LockBaseIdAndPagerNumber();
+        link.Wait(traits.parserFillWait);
+        target.SetCapcode(2, *update.capcodes[1]);
+        setRest();
+        target.SetField(PageField::PagerNumber, *update.pagerNumber);
+        break;
+    }
+}
+
+}  // namespace
+
+ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& target) {
+    const ReadTraits& traits = ReadTraitsOf(model, session.pellwinViaSelection);
+    const bool hid = session.hidMode;
+    Exchange link = session.MakeExchange([&target](int position) { target.SetProgress(position); });
+
+    target.ClearLog();
+    target.SetPageEnabled(false);
+    target.HidOpen(session.hidDeviceIndex);
+    if (traits.holdsExchangeBusy) session.exchangeBusy = true;
+    LogEvent("read", "read start");
+    session.replyText.clear();
+    target.SetProgress(0);
+
+    if (session.linkOpen) link.Wait(hid ? traits.preWaitHid : traits.preWaitSerial);
+    if (traits.versionQuery) {
+        if (!hid) link.Send(kVersionQueryBody);
+        link.Wait(hid ? traits.versionWaitHid : traits.versionWaitSerial);
+        session.versionCode = VersionCodeFromReply(session.replyText);
+        session.replyText.clear();
+    }
+    if (traits.serialVersionProbe) {
+        link.SendSerial(kVersionQueryBody);
+        link.Wait(traits.probeWait);
+        session.replyText.clear();
+    }
+
+    const bool readRuns = traits.readRule == LinkRule::Always || session.linkOpen;
+    std::string accumulator;
+    if (readRuns) {
+        link.Send(kReadBody);
+        if (hid) {
+            for (const WaitSteps& steps : traits.readWaitsHid) {
+                if (steps.last < steps.first) continue;
+                link.Wait(steps);
+                accumulator += target.TakeHidReply();
+            }
+        } else {
+            link.Wait(traits.readWaitSerial);
+        }
+    }
+    const std::string reply = session.replyText;
+    session.replyText.clear();
+
+    ReadResult result = ParseReadReply(model, reply, accumulator, session.accessLevel);
+    if (ModelTestPassed(result.outcome)) link.Wait(traits.afterModelTest);
+    if (hid && traits.logsHidReload && ModelTestPassed(result.outcome) && result.outcome != ReadOutcome::Empty)
+        LogEvent("read", "ReLoad : " + WithoutEvery(accumulator, session.connectedModel));
+
+    // The parser: on the Mode-carrying pages only while the link is open.
+    const bool parserRuns = traits.readRule == LinkRule::Always || session.linkOpen;
+    if (parserRuns) {
+        if (session.echoReceived) {
+            target.ShowMessage(result.parsedText);
+            for (const std::string& field : result.fields) target.ShowMessage(field);
+        }
+        link.Wait(traits.parserCutWait);
+        if (result.readSucceeded) {
+            Fill(traits, model, session, result.update, link, target);
+            target.ShowLogLine(std::string(kReadSucceeded));
+            if (traits.parserLogsSuccess) LogEvent("read", std::string(kReadSucceeded));
+        }
+    } else if (result.outcome == ReadOutcome::Success) {
+        // The link dropped before the parser could fill the page: nothing was shown, so nothing
+        // may be reported as read.
+        result.outcome = ReadOutcome::DataError;
+        result.message = "Read failed - Data error";
+    }
+
+    if (result.outcome == ReadOutcome::WrongModel && traits.wrongModelResetsWriteCounter) target.ResetWriteCounter();
+    target.ShowLogLine(result.message);
+    LogEvent("read", result.message);
+    if (parserRuns && session.linkOpen) link.Wait(traits.afterParser);
+
+    target.SetReadFilling(false);
+    target.SetPageEnabled(true);
+    target.SetProgress(100);
+    if (traits.holdsExchangeBusy) session.exchangeBusy = false;
+    target.HidOpen(99);
+    return result;
+}

@@ -1,0 +1,126 @@
+// One WRITE for the four models; what differs is the row of WriteTraitsOf.
+#include "session/WriteSequence.h"
+
+#include "device/Exchange.h"
+#include "protocol/Checks.h"
+#include "protocol/CommandTraits.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
+#include "protocol/NumberText.h"
+#include "protocol/WriteFrames.h"
+#include "session/ActivityLog.h"
+
+namespace {
+
+// What WRITE says when a list has no entry selected (a READ can leave one so): no frame may carry
+// a field without its code.
+std::string NoEntryMessage(std::string_view list) { return "Please select '" + std::string(list) + "'."; }
+
+}  // namespace
+
+WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget& target) {
+    const WriteTraits& traits = WriteTraitsOf(model, session.pellwinViaSelection);
+    const bool hid = session.hidMode;
+    Exchange link = session.MakeExchange([&target](int position) { target.SetProgress(position); });
+    auto runs = [&session](LinkRule rule) { return rule == LinkRule::Always || session.linkOpen; };
+    auto show = [&target](WriteOutcome outcome, std::string message) {
+        target.ShowLogLine(message);
+        return WriteResult{outcome, std::move(message)};
+    };
+    auto fail = [&](WriteOutcome outcome, const FailureTexts& texts) {
+        WriteResult failed = show(outcome, std::string(texts.logLine));
+        LogEvent("writ", std::string(texts.detail));
+        return failed;
+    };
+
+    // Steps 1 to 19; every return goes on to step 20.
+    auto steps = [&]() -> WriteResult {
+        target.ClearLog();
+        target.SetPageEnabled(false);
+        target.HidOpen(session.hidDeviceIndex);
+        if (traits.holdsExchangeBusy) session.exchangeBusy = true;
+        LogEvent("writ", "write satart");
+
+        target.SetProgress(0);
+        if (runs(traits.firstWaitRule)) link.Wait(hid ? traits.firstWaitHid : traits.firstWaitSerial);
+
+        PagerSettings settings = target.ReadSettings();
+
+        FirmwareGeneration generation = FirmwareGeneration::Current;
+        if (traits.versionQuery) {
+            if (hid) {
+                link.Send(kIdentifyBody);
+            } else {
+                link.Send(kVersionQueryBody);
+                link.Wait(traits.versionWaitSerial);
+            }
+            session.versionCode = VersionCodeFromReply(session.replyText);
+            session.replyText.clear();
+            generation = FirmwareGenerationOf(session.versionCode);
+        }
+
+        // The checks read S and L as the page holds them: the padding that the frame adds makes
+        // their presence and length checks pass, so only the location's characters are judged.
+        if (std::optional<std::string> failure = Validate(TraitsOf(model).word, CheckAction::Write, target.ReadSettings()))
+            return show(WriteOutcome::CheckFailed, std::move(*failure));
+        const WireFieldsResult checked = ToWireFields(model, settings, session.accessLevel);
+        if (!checked.fields) return show(WriteOutcome::CheckFailed, NoEntryMessage(checked.listWithoutCode));
+
+        std::string hidReply;
+        if (runs(traits.queryRule)) {
+            const bool overHid = hid && traits.queryTransport == QueryTransport::OfHidMode;
+            const std::string word =
+                traits.queryWord == QueryWord::Miraldos ? std::string("MIRALDOS") : session.connectedModel;
+            if (overHid)
+                link.Send(std::string(TraitsOf(model).word) + "?");
+            else if (traits.queryTransport == QueryTransport::SerialAlways)
+                link.SendSerial(word + "?");
+            else
+                link.Send(word + "?");
+            link.Wait(overHid ? traits.queryWaitHid : traits.queryWaitSerial);
+            if (overHid && traits.queryTakesHid) hidReply = target.TakeHidReply();
+        }
+        if (!ModelConfirmed(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NotConfirmed, traits.notConfirmed);
+
+        if (traits.setsStatusLine) target.SetStatusLine(StatusLineWithVersion(session));
+
+        settings.capcodes = target.ReadSettings().capcodes;
+        const WireFieldsResult wire = ToWireFields(model, settings, session.accessLevel);
+        if (!wire.fields) return show(WriteOutcome::CheckFailed, NoEntryMessage(wire.listWithoutCode));
+
+        hidReply.clear();
+        if (runs(traits.framesRule)) {
+            link.Send(WriteFrame1Body(*wire.fields));
+            if (hid) link.Wait(traits.frame1WaitHid);
+        }
+        // The link can drop during the HID wait between the frames.
+        if (runs(traits.framesRule)) {
+            link.Send(WriteFrame2Body(Frame2LayoutOf(model, generation), *wire.fields));
+            link.Wait(hid ? traits.frame2WaitHid : traits.frame2WaitSerial);
+            if (hid && traits.frame2TakesHid) hidReply = target.TakeHidReply();
+        }
+        if (!WriteSucceeded(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NoSuccess, traits.noSuccess);
+
+        LogEvent("writ", "Successfully Write");
+        WriteResult written = show(WriteOutcome::Written, "Successfully Write");
+
+        // The next pager: its number and Base ID from capcode 2 as written, then plus one.
+        const NextPager next = NextPagerAfterWrite(traits.nextPager, target.ReadSettings());
+        if (traits.advancesWriteCounter && next.advanceWriteCounter) target.AdvanceWriteCounter();
+        target.SetJustWritten();
+        target.SetField(PageField::PagerNumber, next.pagerNumber);
+        if (next.baseIdEntry) target.SelectBaseIdEntry(*next.baseIdEntry);
+        // The Pager Number as its change rule left it.
+        if (next.plusOne)
+            target.SetField(PageField::PagerNumber, std::to_string(NumberOf(target.ReadSettings().pagerNumber) + 1));
+        return written;
+    };
+    const WriteResult result = steps();
+
+    target.SetPageEnabled(true);
+    target.RunAfterWrite();
+    target.SetProgress(100);
+    if (traits.holdsExchangeBusy) session.exchangeBusy = false;
+    target.HidOpen(99);
+    return result;
+}
