@@ -7,26 +7,9 @@
 #include <vector>
 
 #include "protocol/Checks.h"
+#include "support/TestSupport.h"
 
 namespace {
-
-// A page that passes every check: MIRALDOS-style capcodes of Base ID "008", pager 5, "+8".
-PagerSettings ValidPage(const std::string& model) {
-    PagerSettings s;
-    s.capcodes = {"0089984", "0080040", "0080000", "0089992", "0089999", "0089998", "0708000"};
-    s.baseId = "008";
-    s.pagerNumber = "5";
-    s.increase = "+1";
-    s.baudRate = "512 Bps";
-    s.frequency = "4575750";
-    s.serialNumber = "12345678";
-    s.systemMode = model == "TORVEK" ? "HME" : "none";
-    s.multiple = "+8";
-    s.alert = "Vibe Only";
-    s.alertTime = "8 sec";
-    s.locationNumber = "0123456789";
-    return s;
-}
 
 using Change = std::function<void(PagerSettings&)>;
 

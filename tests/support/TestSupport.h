@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Prompts.h"
+#include "protocol/PagerSettings.h"
 #include "session/Clock.h"
 
 // Answers every prompt for the user and keeps what was shown. Installed for its lifetime.
@@ -81,3 +82,7 @@ public:
     long long elapsedMs = 0;
     std::function<void(int milliseconds)> onWait;
 };
+
+// A page that passes every check of WRITE and SAVE: MIRALDOS-style capcodes of Base ID "008",
+// pager 5, "+8"; TORVEK in Mode "HME", the others in "none".
+PagerSettings ValidPage(const std::string& model);
