@@ -279,6 +279,12 @@ void OnHidRemovalNotice(CQUENLARKDlg& window) {
 
 void CQUENLARKDlg::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
 
+std::string CQUENLARKDlg::TakeHidReply() {
+    const HidHooks& hooks = ConnectionHidHooks();
+    session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
+    return session.hidReplyText;
+}
+
 // No HID programmer support yet: every index leaves the HID channel without a device.
 void CQUENLARKDlg::HidOpen(int) {}
 

@@ -246,6 +246,12 @@ void CQUENLARKDlg::OnHiddenSpotClick(int spotId) {
 
 void CQUENLARKDlg::CloseMainWindow() { reject(); }
 
+void CQUENLARKDlg::LockConnectionButtons(bool locked) {
+    if (!session.linkOpen) return;
+    for (int id : {1001, 1000}) Control(id)->setEnabled(!locked);  // Disconnect, Reconnect
+    Control(1003)->setEnabled(false);                             // Connection
+}
+
 bool CQUENLARKDlg::event(QEvent* event) {
     if (event->type() == kReceiveNotification) {
         OnReceiveNotification();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "pager/PageHost.h"
 #include "session/ProgrammerSession.h"
 
 class PagerPage;
@@ -15,7 +16,7 @@ class QPushButton;
 
 // The main window: owns the serial channel, the five pages and every dialog, and all state the
 // subsystems share. The subsystems read and write these members directly.
-class CQUENLARKDlg : public QDialog {
+class CQUENLARKDlg : public QDialog, public PageHost {
     Q_OBJECT
 public:
     explicit CQUENLARKDlg(QWidget* parent = nullptr);
@@ -33,7 +34,7 @@ public:
 
     // Control of this window by template id.
     QWidget* Control(int id) const;
-    void SetStatusLine(const std::string& text);
+    void SetStatusLine(const std::string& text) override;
     std::string StatusLine() const;
 
     // Shows exactly one page: the page of `model`, or the idle page for an empty or unknown word.
@@ -47,7 +48,7 @@ public:
 
     // Connection control.
     void ConnectToPort(const std::string& port);
-    void Disconnect();
+    void Disconnect() override;
     void OnConnection();
     void OnDisconnectButton();
     void OnReconnect();
@@ -56,7 +57,7 @@ public:
     void OnUsbPortsCommand();
 
     // HID channel: selects entry `index` of the device table (99: the empty slot).
-    void HidOpen(int index);
+    void HidOpen(int index) override;
 
     // The port check dialog opened modally (connection button, start-up driver check).
     void RunPortCheckDialog();
@@ -75,7 +76,15 @@ public:
     void OnReceiveNotification();
 
     // Ends the program as the window's Cancel would.
-    void CloseMainWindow();
+    void CloseMainWindow() override;
+
+    // The rest of what the pages ask of their window.
+    ProgrammerSession& Session() override { return session; }
+    QWidget* DialogParent() override { return this; }
+    void LockConnectionButtons(bool locked) override;
+    std::string TakeHidReply() override;
+    void PageCommandStarted() override { ++pageCommandsRunning; }
+    void PageCommandEnded() override { --pageCommandsRunning; }
 
     // Main-window timers by their ids: 0 (empty ResponseText), 3 (start-up), 7 (click counter).
     void StartTimer(int id, int milliseconds);

@@ -6,7 +6,7 @@
 
 #include "pager/Pages.h"
 
-CTAB5::CTAB5(CQUENLARKDlg& mainWindow, QWidget* parent) : PagerPage(mainWindow, IdleTable(), parent) {}
+CTAB5::CTAB5(PageHost& host, QWidget* parent) : PagerPage(host, IdleTable(), parent) {}
 
 void CTAB5::StartPage() {
     const QWidget* working[] = {ui.exit, ui.log, ui.progress};

@@ -2,7 +2,7 @@
 
 #include "pager/Pages.h"
 
-CTAB1::CTAB1(CQUENLARKDlg& mainWindow, QWidget* parent) : PagerPage(mainWindow, MiraldosTable(), parent) {}
+CTAB1::CTAB1(PageHost& host, QWidget* parent) : PagerPage(host, MiraldosTable(), parent) {}
 
 void CTAB1::BaseIdSelected() {
     UpdateCapcode2();

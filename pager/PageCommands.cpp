@@ -5,17 +5,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 
-#include "app/Connection.h"
 #include "app/Prompts.h"
 #include "pager/PagerPage.h"
 #include "protocol/CapcodeEngine.h"
 #include "protocol/CapcodeRoutines.h"
-
-std::string TakeHidReply(CQUENLARKDlg& window) {
-    const HidHooks& hooks = ConnectionHidHooks();
-    window.session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
-    return window.session.hidReplyText;
-}
 
 std::string PageBytes(QStringView text) {
     std::string bytes;
@@ -43,10 +36,10 @@ void PageCommandTarget::ShowLogLine(const std::string& text) { page_.ShowLogLine
 void PageCommandTarget::SetPageEnabled(bool enable) { page_.SetPageEnabled(enable); }
 void PageCommandTarget::SetProgress(int position) { page_.ui.progress->setValue(position); }
 PagerSettings PageCommandTarget::ReadSettings() const { return page_.ReadSettings(); }
-void PageCommandTarget::SetStatusLine(const std::string& text) { window_.SetStatusLine(text); }
+void PageCommandTarget::SetStatusLine(const std::string& text) { host_.SetStatusLine(text); }
 void PageCommandTarget::ShowMessage(const std::string& text) { prompts::Message(&page_, PageText(text)); }
-void PageCommandTarget::HidOpen(int entry) { window_.HidOpen(entry); }
-std::string PageCommandTarget::TakeHidReply() { return ::TakeHidReply(window_); }
+void PageCommandTarget::HidOpen(int entry) { host_.HidOpen(entry); }
+std::string PageCommandTarget::TakeHidReply() { return host_.TakeHidReply(); }
 
 void PageCommandTarget::SetField(PageField field, const std::string& text) {
     PagerPage::Controls& ui = page_.ui;

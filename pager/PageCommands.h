@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/MainWindow.h"
+#include "pager/PageHost.h"
 #include "session/CommandTarget.h"
 
 class PagerPage;
@@ -14,18 +14,14 @@ class QComboBox;
 // starts no function-key command meanwhile.
 class PageCommandScope {
 public:
-    explicit PageCommandScope(CQUENLARKDlg& window) : window_(window) { ++window_.pageCommandsRunning; }
-    ~PageCommandScope() { --window_.pageCommandsRunning; }
+    explicit PageCommandScope(PageHost& host) : host_(host) { host_.PageCommandStarted(); }
+    ~PageCommandScope() { host_.PageCommandEnded(); }
     PageCommandScope(const PageCommandScope&) = delete;
     PageCommandScope& operator=(const PageCommandScope&) = delete;
 
 private:
-    CQUENLARKDlg& window_;
+    PageHost& host_;
 };
-
-// HidTakeReply: the HID channel's reply, framing removed, kept in HidReplyText. Without a HID
-// channel the reply is empty.
-std::string TakeHidReply(CQUENLARKDlg& window);
 
 // Page texts are bytes (from the programmer, from files, for the wire). A control shows each byte as
 // the character of the same code, so every byte comes back unchanged when the page is written or saved.
@@ -40,7 +36,7 @@ void SelectEntry(QComboBox* list, const std::string& text);
 // WRITE and READ on a window page: its widgets, and the main window's status line and HID device.
 class PageCommandTarget : public CommandTarget {
 public:
-    PageCommandTarget(PagerPage& page, CQUENLARKDlg& window) : page_(page), window_(window) {}
+    PageCommandTarget(PagerPage& page, PageHost& host) : page_(page), host_(host) {}
 
     void ClearLog() override;
     void ShowLogLine(const std::string& text) override;
@@ -66,5 +62,5 @@ public:
 
 private:
     PagerPage& page_;
-    CQUENLARKDlg& window_;
+    PageHost& host_;
 };

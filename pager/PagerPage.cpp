@@ -16,17 +16,13 @@
 #include <QStyleOptionGroupBox>
 
 #include "app/DialogLayout.h"
-#include "app/MainWindow.h"
+#include "pager/PageHost.h"
+#include "session/ProgrammerSession.h"
 #include "pager/PageCommands.h"
 #include "pager/Pages.h"
 #include "protocol/WriteFrames.h"
 
 namespace {
-
-// Main-window buttons the page enables and disables around an exchange.
-constexpr int kReconnectButton = 1000;
-constexpr int kDisconnectButton = 1001;
-constexpr int kConnectionButton = 1003;
 
 constexpr int kCapcodeIds[7] = {1001, 1002, 1003, 1004, 1005, 1006, 1023};
 
@@ -88,8 +84,8 @@ bool EditInputRule::eventFilter(QObject* watched, QEvent* event) {
     return QValidator::eventFilter(watched, event);
 }
 
-PagerPage::PagerPage(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent)
-    : QWidget(parent), mainWindow_(mainWindow), table_(table), modelWord_(table.model),
+PagerPage::PagerPage(PageHost& host, const PageTable& table, QWidget* parent)
+    : QWidget(parent), host_(host), table_(table), modelWord_(table.model),
       model_(ModelFromWord(table.model)) {
     BuildControls();
     WireHandlers();
@@ -221,7 +217,7 @@ void PagerPage::WireHandlers() {
     connect(ui.write, &QPushButton::clicked, this, [this] { OnWrite(); });
     connect(ui.save, &QPushButton::clicked, this, [this] { OnSave(); });
     connect(ui.load, &QPushButton::clicked, this, [this] { OnLoad(); });
-    connect(ui.exit, &QPushButton::clicked, this, [this] { mainWindow_.CloseMainWindow(); });
+    connect(ui.exit, &QPushButton::clicked, this, [this] { host_.CloseMainWindow(); });
 }
 
 void PagerPage::StartPage() {
@@ -234,7 +230,7 @@ void PagerPage::StartPage() {
     ui.multiple->setCurrentIndex(kDefaultMultipleEntry);
 
     ui.frequency->setText(PageText(kDefaultFrequency));
-    if (mainWindow_.session.accessLevel == AccessLevel::Dealer) {
+    if (host_.Session().accessLevel == AccessLevel::Dealer) {
         ui.serialNumber->clear();
         ui.locationNumber->clear();
         ui.serialNumber->setEnabled(false);
@@ -271,24 +267,17 @@ void PagerPage::StartPage() {
 
     ui.progress->setRange(0, 100);
     ui.progress->setValue(0);
-    if (table_.disconnectAtStartWhileLinkClosed && !mainWindow_.session.linkOpen) mainWindow_.Disconnect();
-    mainWindow_.HidOpen(99);
+    if (table_.disconnectAtStartWhileLinkClosed && !host_.Session().linkOpen) host_.Disconnect();
+    host_.HidOpen(99);
 }
 
 void PagerPage::SetPageEnabled(bool enable) {
     pageEnabled_ = enable;
     if (enable) {
         ApplyCapcodeBoxRule();
-        if (mainWindow_.session.linkOpen) {
-            SetEnabled(mainWindow_.Control(kDisconnectButton), true);
-            SetEnabled(mainWindow_.Control(kReconnectButton), true);
-            SetEnabled(mainWindow_.Control(kConnectionButton), false);
-        }
+        host_.LockConnectionButtons(false);
     } else {
-        if (mainWindow_.session.linkOpen) {
-            for (int id : {kDisconnectButton, kConnectionButton, kReconnectButton})
-                SetEnabled(mainWindow_.Control(id), false);
-        }
+        host_.LockConnectionButtons(true);
         for (QLineEdit* capcode : ui.capcodes) capcode->setEnabled(false);
         ui.baseId->setEnabled(false);
         ui.pagerNumber->setEnabled(false);
@@ -304,7 +293,7 @@ void PagerPage::SetPageEnabled(bool enable) {
     ui.capcodeBox->setEnabled(enable && capcodeBoxAllowed_);
     ui.voiceMessage->setEnabled(enable && table_.voiceEnabled);
 
-    const bool dealer = mainWindow_.session.accessLevel == AccessLevel::Dealer;
+    const bool dealer = host_.Session().accessLevel == AccessLevel::Dealer;
     ui.serialNumber->setEnabled(!dealer && enable);
     ui.locationNumber->setEnabled(!dealer && enable);
 
@@ -469,14 +458,14 @@ bool PagerPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, CQUENLARKDlg& mainWindow, QWidget* parent) {
-    if (model == "MIRALDOS") return std::make_unique<CTAB1>(mainWindow, parent);
-    if (model == "TORVEK") return std::make_unique<CTAB2>(mainWindow, parent);
-    if (model == "PELLWIN") return std::make_unique<CTAB3>(mainWindow, parent);
-    if (model == "ZUNOVEX") return std::make_unique<CTAB4>(mainWindow, parent);
+std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, PageHost& host, QWidget* parent) {
+    if (model == "MIRALDOS") return std::make_unique<CTAB1>(host, parent);
+    if (model == "TORVEK") return std::make_unique<CTAB2>(host, parent);
+    if (model == "PELLWIN") return std::make_unique<CTAB3>(host, parent);
+    if (model == "ZUNOVEX") return std::make_unique<CTAB4>(host, parent);
     return nullptr;
 }
 
-std::unique_ptr<PagerPage> CreateIdlePage(CQUENLARKDlg& mainWindow, QWidget* parent) {
-    return std::make_unique<CTAB5>(mainWindow, parent);
+std::unique_ptr<PagerPage> CreateIdlePage(PageHost& host, QWidget* parent) {
+    return std::make_unique<CTAB5>(host, parent);
 }

@@ -15,7 +15,7 @@
 #include "protocol/PageTables.h"
 #include "protocol/PagerSettings.h"
 
-class CQUENLARKDlg;
+class PageHost;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -48,7 +48,7 @@ private:
 class PagerPage : public QWidget {
     Q_OBJECT
 public:
-    PagerPage(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent);
+    PagerPage(PageHost& host, const PageTable& table, QWidget* parent);
     ~PagerPage() override;
 
     const std::string& ModelWord() const { return modelWord_; }  // empty for the idle page
@@ -166,7 +166,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    CQUENLARKDlg& mainWindow_;
+    PageHost& host_;
     const PageTable& table_;
     Controls ui;
     int modeRoutineArmed = 0;
@@ -183,5 +183,5 @@ private:
     bool pagerNumberChangeHeld_ = false;  // a routine's own Pager Number write: its update is in the result
 };
 
-std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, CQUENLARKDlg& mainWindow, QWidget* parent);
-std::unique_ptr<PagerPage> CreateIdlePage(CQUENLARKDlg& mainWindow, QWidget* parent);
+std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, PageHost& host, QWidget* parent);
+std::unique_ptr<PagerPage> CreateIdlePage(PageHost& host, QWidget* parent);

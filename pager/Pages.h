@@ -8,7 +8,7 @@
 class CTAB1 : public PagerPage {
     Q_OBJECT
 public:
-    CTAB1(CQUENLARKDlg& mainWindow, QWidget* parent);
+    CTAB1(PageHost& host, QWidget* parent);
 
 protected:
     void BaseIdSelected() override;
@@ -19,7 +19,7 @@ protected:
 class CTAB2 : public PagerPage {
     Q_OBJECT
 public:
-    CTAB2(CQUENLARKDlg& mainWindow, QWidget* parent);
+    CTAB2(PageHost& host, QWidget* parent);
 
     void SetReadFilling(bool filling) override { readFilling = filling ? 1 : 0; }
 
@@ -37,10 +37,10 @@ protected:
 class CTAB3 : public PagerPage {
     Q_OBJECT
 public:
-    CTAB3(CQUENLARKDlg& mainWindow, QWidget* parent);
+    CTAB3(PageHost& host, QWidget* parent);
 
 protected:
-    CTAB3(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent);
+    CTAB3(PageHost& host, const PageTable& table, QWidget* parent);
 
     void BaseIdSelected() override;
     void ModeSelected() override;
@@ -50,14 +50,14 @@ protected:
 class CTAB4 : public CTAB3 {
     Q_OBJECT
 public:
-    CTAB4(CQUENLARKDlg& mainWindow, QWidget* parent);
+    CTAB4(PageHost& host, QWidget* parent);
 };
 
 // The idle page, shown while nothing is connected: only EXIT, the LOG line and the progress bar work.
 class CTAB5 : public PagerPage {
     Q_OBJECT
 public:
-    CTAB5(CQUENLARKDlg& mainWindow, QWidget* parent);
+    CTAB5(PageHost& host, QWidget* parent);
 
     void StartPage() override;
     void SetPageEnabled(bool enable) override;

@@ -1,8 +1,8 @@
 #include "pager/Pages.h"
 
-CTAB3::CTAB3(CQUENLARKDlg& mainWindow, QWidget* parent) : CTAB3(mainWindow, PellwinTable(), parent) {}
+CTAB3::CTAB3(PageHost& host, QWidget* parent) : CTAB3(host, PellwinTable(), parent) {}
 
-CTAB3::CTAB3(CQUENLARKDlg& mainWindow, const PageTable& table, QWidget* parent) : PagerPage(mainWindow, table, parent) {}
+CTAB3::CTAB3(PageHost& host, const PageTable& table, QWidget* parent) : PagerPage(host, table, parent) {}
 
 void CTAB3::BaseIdSelected() {
     DeriveCapcodes();

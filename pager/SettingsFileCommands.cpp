@@ -12,6 +12,7 @@
 #include "session/ActivityLog.h"
 #include "protocol/CapcodeRoutines.h"
 #include "pager/PageCommands.h"
+#include "session/ProgrammerSession.h"
 #include "pager/PagerPage.h"
 #include "protocol/SettingsTextFile.h"
 
@@ -33,18 +34,18 @@ std::optional<std::string> ReadHead(const QString& path) {
 void PagerPage::OnSave() {
     const std::optional<PagerModel> model = ModelFromWord(ModelWord());
     if (!model) return;
-    PageCommandScope running(mainWindow_);
+    PageCommandScope running(host_);
 
     LogEvent("save", "");
     ui.log->clear();
     if (ValidateFor(CheckAction::Save)) return;
 
-    const QString path = prompts::SaveFileName(&mainWindow_, kSaveRequest);
+    const QString path = prompts::SaveFileName(host_.DialogParent(), kSaveRequest);
     if (path.isEmpty()) return;
     const std::string bytes = ComposeSettingsTextFile(*model, ReadSettings());
     // Written beside the old file and renamed over it: a failed save leaves the old file whole.
     if (const std::optional<std::string> reason = WriteFileAtomically(path.toStdString(), bytes)) {
-        prompts::Message(&mainWindow_, QStringLiteral("Cannot save the file %1: %2").arg(path, QString::fromLocal8Bit(*reason)));
+        prompts::Message(host_.DialogParent(), QStringLiteral("Cannot save the file %1: %2").arg(path, QString::fromLocal8Bit(*reason)));
         return;
     }
     ShowLogLine(QStringLiteral("Successfully saved"));
@@ -54,17 +55,17 @@ void PagerPage::OnSave() {
 void PagerPage::OnLoad() {
     const std::optional<PagerModel> model = ModelFromWord(ModelWord());
     if (!model) return;
-    PageCommandScope running(mainWindow_);
+    PageCommandScope running(host_);
 
     LogEvent("load", "");
     ui.log->clear();
-    const QStringList names = prompts::OpenFileNames(&mainWindow_, kOpenRequest);
+    const QStringList names = prompts::OpenFileNames(host_.DialogParent(), kOpenRequest);
     // Several files chosen: nothing is loaded.
     if (names.size() != 1 || names.front().isEmpty()) return;
     const std::optional<std::string> bytes = ReadHead(names.front());
     if (!bytes) return;
 
-    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, mainWindow_.session.accessLevel);
+    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, host_.Session().accessLevel);
     if (load.outcome != LoadOutcome::Loaded) {
         // The page keeps every value it had.
         ShowLogLine(PageText(load.message));

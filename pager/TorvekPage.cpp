@@ -5,7 +5,7 @@
 #include "pager/Pages.h"
 #include "protocol/TorvekModes.h"
 
-CTAB2::CTAB2(CQUENLARKDlg& mainWindow, QWidget* parent) : PagerPage(mainWindow, TorvekTable(), parent) {}
+CTAB2::CTAB2(PageHost& host, QWidget* parent) : PagerPage(host, TorvekTable(), parent) {}
 
 void CTAB2::BaseIdSelected() {
     DeriveCapcodes();

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+class ProgrammerSession;
+class QWidget;
+
+// What a page asks of the window that hosts it. Pages reach the link and the window's own controls
+// only through this, never through the window's class.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    // The connection to the programmer and the state of its link.
+    virtual ProgrammerSession& Session() = 0;
+    // The window that message boxes and file dialogs of the page belong to.
+    virtual QWidget* DialogParent() = 0;
+
+    // While the link is open, an exchange locks the window's connection buttons for its length;
+    // unlocked, Disconnect and Reconnect work and Connection does not.
+    virtual void LockConnectionButtons(bool locked) = 0;
+    virtual void SetStatusLine(const std::string& text) = 0;
+    virtual void Disconnect() = 0;
+    virtual void CloseMainWindow() = 0;
+
+    // The HID channel: selects entry `index` of the device table (99: the empty slot), and the reply
+    // it took, framing removed.
+    virtual void HidOpen(int index) = 0;
+    virtual std::string TakeHidReply() = 0;
+
+    // A page command runs from the first to the last of these: no function key starts another.
+    virtual void PageCommandStarted() = 0;
+    virtual void PageCommandEnded() = 0;
+};
