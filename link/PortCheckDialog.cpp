@@ -176,6 +176,10 @@ void CheckDlg::OnStatusTimer(int id) {
     status_->setText(QString::fromStdString(AnimateStatus(status_->text().toStdString(), base, limit, restart)));
 }
 
+void CheckDlg::ListHidDevices() { HidScan(this); }
+
+void CheckDlg::EndConnection() { window_.Disconnect(); }
+
 void CheckDlg::RunSearch() {
     PortSearchState& state = SearchState();
     connection_->setEnabled(false);
@@ -188,8 +192,7 @@ void CheckDlg::RunSearch() {
     }
     SetProgress(30);
 
-    PortSearch(window_, *this);
-    if (state.FoundPorts[1].empty()) PortSearch(window_, *this);
+    SearchPorts(window_.session, *this);
     PumpMessagesFor(30);
     PumpMessagesFor(30);
 
