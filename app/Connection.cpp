@@ -3,7 +3,6 @@
 #include "app/Connection.h"
 
 #include <QPushButton>
-#include <cstdlib>
 
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
@@ -11,8 +10,6 @@
 #include "app/SelectTypeDialog.h"
 #include "session/SettingsStore.h"
 #include "link/CheckUsbDialog.h"
-#include "device/Exchange.h"
-#include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "link/PortCheckDialog.h"
 #include "link/PortDiscovery.h"
@@ -21,8 +18,6 @@
 
 namespace {
 
-const std::string kPortOpenError = "ERROR : <!> Port Open Error.";
-const std::string kUsbDisabledError = "ERROR : <!> Port Open Error. - USB has been disabled.";
 const QString kUsbDisabledMessage = QStringLiteral("USB has been disabled. \nPlease disconnect and reconnect the USB.");
 
 CheckDlg* PortCheck(const CQUENLARKDlg& window) { return qobject_cast<CheckDlg*>(window.portCheckDialog.data()); }
@@ -125,7 +120,7 @@ void CQUENLARKDlg::OnUnrecognisedReply(const std::string& port) {
     session.channel.close();
     session.watchedPort.clear();
     Control(1008)->setEnabled(false);
-    const std::string message = "ERROR : <!> " + port + " - Please confirm 'Port'";
+    const std::string message = UnrecognisedReplyError(port);
     if (reconnectInProgress != 1) {
         if (CheckDlg* dialog = PortCheck(*this)) dialog->ReturnToReady();
         StepProgress(*this, 80, 100, 10);

@@ -8,9 +8,6 @@
 
 namespace {
 
-const std::string kPortOpenError = "ERROR : <!> Port Open Error.";
-const std::string kUsbDisabledError = "ERROR : <!> Port Open Error. - USB has been disabled.";
-
 void Fail(const std::string& message) {
     PrintError(message + "\n");
     LogEvent("pfai", message);
@@ -35,7 +32,7 @@ int IdentifyCommand(const CliArguments& arguments) {
             return kExitNoProgrammer;
         case ConnectOutcome::Unrecognised:
             cli.session.channel.close();
-            Fail("ERROR : <!> " + port + " - Please confirm 'Port'");
+            Fail(UnrecognisedReplyError(port));
             return kExitNoProgrammer;
         case ConnectOutcome::LinkLost:
             LogEvent("psuc", result.model);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const std::string kNothingFound = "ERROR : <!> Failed to connect communicatoin.";
-
 // The dialog's port list as lines "<port> TAB <probe text>"; the end of the connection as the
 // Disconnect button ends it.
 class PrintedPortList : public PortSearchSink {
@@ -43,8 +41,8 @@ int PortsCommand(const CliArguments& arguments) {
     ProgressLine progress("Port search");
     PrintedPortList list(cli.session, progress);
     if (!SearchPorts(cli.session, list)) {
-        LogEvent("port", kNothingFound);
-        PrintError(kNothingFound + "\n");
+        LogEvent("port", kNothingFoundError);
+        PrintError(std::string(kNothingFoundError) + "\n");
         return kExitNoProgrammer;
     }
     if (list.programmers > 0) return kExitSuccess;

@@ -20,7 +20,7 @@ namespace {
 
 enum Timer { kSearchingTimer = 0, kReadyTimer = 1, kConnectingTimer = 2, kSearchTimer = 3 };
 
-const QString kNothingFound = QStringLiteral("ERROR : <!> Failed to connect communicatoin.");
+const QString kNothingFound = QString::fromLatin1(kNothingFoundError);
 const QString kOnlyOne = QStringLiteral("ERROR : <!> Please select only one CheckBox");
 const QString kSelectPort = QStringLiteral("ERROR : <!> Please select COMPORT");
 

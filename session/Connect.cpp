@@ -15,6 +15,8 @@ HidHooks& ConnectionHidHooks() {
     return hooks;
 }
 
+std::string UnrecognisedReplyError(const std::string& port) { return "ERROR : <!> " + port + " - Please confirm 'Port'"; }
+
 bool IsHidName(const std::string& port) { return port.compare(0, 3, "HID") == 0; }
 
 namespace {

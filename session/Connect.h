@@ -23,6 +23,11 @@ HidHooks& ConnectionHidHooks();
 // "HID" and a decimal index into the HID device table, such as HID1.
 bool IsHidName(const std::string& port);
 
+// The failure texts of the connect routine, shown and logged ("pfai") alike.
+inline constexpr const char* kPortOpenError = "ERROR : <!> Port Open Error.";
+inline constexpr const char* kUsbDisabledError = "ERROR : <!> Port Open Error. - USB has been disabled.";
+std::string UnrecognisedReplyError(const std::string& port);
+
 enum class ConnectOutcome { OpenFailed, Unrecognised, Identified, LinkLost };
 
 struct ConnectResult {

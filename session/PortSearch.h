@@ -6,6 +6,9 @@ class ProgrammerSession;
 
 inline constexpr int kFoundPortSlots = 31;  // slot 0: the port chosen with Connection
 
+// Shown and logged ("port") when a search examined no serial port, twice.
+inline constexpr const char* kNothingFoundError = "ERROR : <!> Failed to connect communicatoin.";
+
 // Process-wide values of the search.
 struct PortSearchState {
     std::array<std::string, kFoundPortSlots> FoundPorts;
