@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <memory>
+#include <pty.h>
+#include <unistd.h>
 #include <vector>
 
 #include "device/DeviceMap.h"
@@ -39,8 +42,10 @@ protected:
         return sims.back()->Port();
     }
 
-    CliRun Run(const QStringList& arguments) {
+    // `stderrTo`: a descriptor for the command's stderr in place of the pipe; -1: the pipe.
+    CliRun Run(const QStringList& arguments, int stderrTo = -1) {
         QProcess process;
+        if (stderrTo >= 0) process.setChildProcessModifier([stderrTo] { dup2(stderrTo, STDERR_FILENO); });
         process.start(cli, arguments);
         CliRun run;
         if (!process.waitForFinished(kRunBoundMs)) {
@@ -186,6 +191,28 @@ TEST_F(CliE2E, IdentifyReportsTheModelOrWhyNot) {
         EXPECT_EQ(LogLines(), log);
         sims.clear();
     }
+}
+
+TEST_F(CliE2E, ProgressLineOnlyOnATerminal) {
+    const std::string port = StartSim({"--model", "ZUNOVEX", "--version", "V-02"});
+    int terminal = -1;
+    int user = -1;
+    ASSERT_EQ(openpty(&terminal, &user, nullptr, nullptr, nullptr), 0);
+
+    const CliRun run = Run({"identify", QString::fromStdString(port)}, user);
+
+    std::string shown;
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, std::size_t(count));
+    close(user);
+    close(terminal);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ZUNOVEX\tV-02\n");
+    EXPECT_NE(shown.find("\rIdentify 0%"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rIdentify 79%"), std::string::npos) << shown;
+    // Piped, as the other cases run, stderr holds only messages.
+    EXPECT_EQ(Run({"identify", QString::fromStdString(port)}).err, "");
 }
 
 TEST_F(CliE2E, UsageErrorsAndHelp) {
