@@ -8,3 +8,5 @@ using CliArguments = std::vector<std::string>;
 
 int PortsCommand(const CliArguments& arguments);
 int IdentifyCommand(const CliArguments& arguments);
+int ReadCommand(const CliArguments& arguments);
+int WriteCommand(const CliArguments& arguments);

@@ -16,15 +16,19 @@ struct Subcommand {
     int (*run)(const CliArguments&);
 };
 
-// read and write take their place here as they come.
 constexpr Subcommand kSubcommands[] = {
     {"ports", "ports                 search every port; one line each: port, TAB, probe result", PortsCommand},
     {"identify", "identify PORT         model word and version code of the programmer on PORT", IdentifyCommand},
+    {"read", "read PORT [-o FILE]   READ into a settings text file (FILE, or stdout)", ReadCommand},
+    {"write", "write PORT FILE [--count N]\n"
+              "                        LOAD FILE and WRITE it; with N, N pagers in a row, each the next\n"
+              "                        pager number: Enter between them goes on, q stops", WriteCommand},
 };
 
 void PrintUsage(FILE* to) {
     std::string text = "usage: quenlark-cli SUBCOMMAND [ARGUMENTS]\n";
     for (const Subcommand& subcommand : kSubcommands) text += "  " + std::string(subcommand.usage) + "\n";
+    text += "  read and write on a MIRALDOS or QUENLARK programmer: --model MIRALDOS|PELLWIN picks the page\n";
     text +=
         "exit codes: 0 success, 2 usage error, 3 a check failed, 4 no programmer, 5 an exchange failed\n";
     std::fwrite(text.data(), 1, text.size(), to);

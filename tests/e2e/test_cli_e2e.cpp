@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
 #include <fcntl.h>
 #include <memory>
 #include <pty.h>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "device/DeviceMap.h"
+#include "protocol/SettingsTextFile.h"
+#include "protocol/WriteFrames.h"
 #include "support/SimulatorProcess.h"
 #include "support/TestSupport.h"
 
@@ -43,10 +47,13 @@ protected:
     }
 
     // `stderrTo`: a descriptor for the command's stderr in place of the pipe; -1: the pipe.
-    CliRun Run(const QStringList& arguments, int stderrTo = -1) {
+    // `input`: what the command reads on stdin, then its end.
+    CliRun Run(const QStringList& arguments, int stderrTo = -1, const std::string& input = {}) {
         QProcess process;
         if (stderrTo >= 0) process.setChildProcessModifier([stderrTo] { dup2(stderrTo, STDERR_FILENO); });
         process.start(cli, arguments);
+        process.write(input.data(), qint64(input.size()));
+        process.closeWriteChannel();
         CliRun run;
         if (!process.waitForFinished(kRunBoundMs)) {
             process.kill();
@@ -237,6 +244,227 @@ TEST_F(CliE2E, UsageErrorsAndHelp) {
         EXPECT_NE(usage.find("identify PORT"), std::string::npos) << usage;
         EXPECT_EQ((c.usageOnStdout ? run.err : run.out), "");
     }
+}
+
+// --- read and write ---------------------------------------------------------------------------
+
+// Pager 5 of Base ID 008 under "+8" as a page of `model` holds it, each list on one of its entries.
+PagerSettings PagerFive(const std::string& model) {
+    PagerSettings page = ValidPage(model);
+    page.voiceMessage = model == "MIRALDOS" ? "Your order is ready.  Please return to the counter." : "none";
+    return page;
+}
+
+std::string FileOf(PagerModel model, const PagerSettings& page) { return ComposeSettingsTextFile(model, page); }
+
+// What a script reads for a written pager.
+std::string WrittenLine(const std::string& pagerNumber, const std::array<std::string, 7>& capcodes) {
+    std::string line = "Successfully Write\t" + pagerNumber + "\t";
+    for (std::size_t number = 0; number < capcodes.size(); ++number) line += (number ? " " : "") + capcodes[number];
+    return line;
+}
+
+std::array<std::string, 7> CapcodesOf(const std::string& writtenLine) {
+    std::array<std::string, 7> capcodes;
+    const std::string list = writtenLine.substr(writtenLine.rfind('\t') + 1);
+    std::size_t start = 0;
+    for (std::string& capcode : capcodes) {
+        const std::size_t end = std::min(list.find(' ', start), list.size());
+        capcode = list.substr(start, end - start);
+        start = end + 1;
+    }
+    return capcodes;
+}
+
+// How often the programmer received this frame 1 (the capcodes 1 to 6 of one pager).
+int Frame1Count(const std::string& record, PagerModel model, const PagerSettings& page) {
+    const std::string body = WriteFrame1Body(*ToWireFields(model, page, AccessLevel::Master).fields);
+    int count = 0;
+    for (std::size_t at = record.find(body); at != std::string::npos; at = record.find(body, at + 1)) ++count;
+    return count;
+}
+
+// How many frames 1 of any pager the programmer received.
+int Frame1Received(const std::string& record) {
+    int count = 0;
+    for (const std::string& line : Lines(record))
+        if (line.find(" rx \\x01C1") != std::string::npos) ++count;
+    return count;
+}
+
+TEST_F(CliE2E, ReadGivesTheSettingsTextFileToAFileOrToStdout) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+    const QString saved = QString::fromStdString(folder.Path() + "/read.txt");
+
+    const CliRun toFile = Run({"read", QString::fromStdString(port), "-o", saved});
+    const CliRun toStdout = Run({"read", QString::fromStdString(port)});
+
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.err, "");
+    const std::string file = folder.ReadFile("read.txt");
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, file);
+    // The 19-line file that LOAD takes back.
+    EXPECT_TRUE(file.starts_with("TORVEK\r\n")) << file;
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 19);
+    EXPECT_EQ(ParseSettingsTextFile(PagerModel::Torvek, file, AccessLevel::Master).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(Head(LogLines(), 4), (std::vector<std::string>{
+                                       "[CS]-[connection success]--TORVEK",
+                                       "[RB]-[read button press]--read start",
+                                       "[RB]-[read button press]--Successfully read.",
+                                       "[RB]-[read button press]--Successfully read.",
+                                   }));
+}
+
+TEST_F(CliE2E, WriteLoadsTheFileAndProgramsOnePager) {
+    const std::string port = StartSim({"--model", "PELLWIN", "--version", "V-00"});
+    const PagerSettings page = PagerFive("PELLWIN");
+    folder.WriteFile("pager.txt", FileOf(PagerModel::Pellwin, page));
+
+    const CliRun run = Run({"write", QString::fromStdString(port), QString::fromStdString(folder.Path() + "/pager.txt")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, WrittenLine("5", page.capcodes) + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Frame1Count(sims.back()->Record(), PagerModel::Pellwin, page), 1);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                              "[CS]-[connection success]--PELLWIN",
+                              "[LB]-[load button press]",
+                              "[LB]-[load button press]Successfully Load",
+                              "[WB]-[write button press]--write satart",
+                              "[WB]-[write button press]--Successfully Write",
+                          }));
+}
+
+// The batch a dealer runs: three TORVEK pagers from one file, Enter between them, then a READ of
+// the last one.
+TEST_F(CliE2E, WriteProgramsABatchOfThreeTorvekPagers) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+    const PagerSettings first = PagerFive("TORVEK");
+    folder.WriteFile("batch.txt", FileOf(PagerModel::Torvek, first));
+
+    const CliRun run = Run({"write", QString::fromStdString(port), QString::fromStdString(folder.Path() + "/batch.txt"),
+                            "--count", "3"},
+                           -1, "\n\n");
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> written = Lines(run.out);
+    ASSERT_EQ(written.size(), 3u) << run.out;
+    EXPECT_EQ(written[0], WrittenLine("5", first.capcodes));
+    EXPECT_TRUE(written[1].starts_with("Successfully Write\t6\t")) << written[1];
+    EXPECT_TRUE(written[2].starts_with("Successfully Write\t7\t")) << written[2];
+    // Capcode 2 holds Base ID 008 and the pager number times 8.
+    EXPECT_EQ(CapcodesOf(written[1])[1], "0080048");
+    EXPECT_EQ(CapcodesOf(written[2])[1], "0080056");
+    EXPECT_EQ(run.err,
+              "Next: Pager Number 6. Enter: write it, q: stop\n"
+              "Next: Pager Number 7. Enter: write it, q: stop\n");
+
+    // The programmer got each pager's frame once, the third last.
+    PagerSettings third = first;
+    third.capcodes = CapcodesOf(written[2]);
+    third.pagerNumber = "7";
+    const std::string record = sims.back()->Record();
+    EXPECT_EQ(Frame1Count(record, PagerModel::Torvek, first), 1);
+    EXPECT_EQ(Frame1Count(record, PagerModel::Torvek, third), 1);
+    EXPECT_GT(record.rfind(WriteFrame1Body(*ToWireFields(PagerModel::Torvek, third, AccessLevel::Master).fields)),
+              record.rfind(WriteFrame1Body(*ToWireFields(PagerModel::Torvek, first, AccessLevel::Master).fields)));
+
+    // The pager in the cradle is the third: READ brings back the file of pager 7.
+    const CliRun readBack = Run({"read", QString::fromStdString(port)});
+    EXPECT_EQ(readBack.exitCode, 0) << readBack.err;
+    EXPECT_EQ(readBack.out, FileOf(PagerModel::Torvek, third));
+}
+
+TEST_F(CliE2E, WriteStopsBetweenPagersOnQOrTheEndOfInput) {
+    const struct {
+        const char* name;
+        std::string input;
+        int written;
+        std::string err;
+    } cases[] = {
+        {"q", "q\n", 1, "Next: Pager Number 6. Enter: write it, q: stop\nStopped; pagers written: 1\n"},
+        {"end of input", "", 1, "Next: Pager Number 6. Enter: write it, q: stop\nStopped; pagers written: 1\n"},
+        {"Enter, then q", "\nq\n", 2,
+         "Next: Pager Number 6. Enter: write it, q: stop\nNext: Pager Number 7. Enter: write it, q: stop\n"
+         "Stopped; pagers written: 2\n"},
+    };
+    folder.WriteFile("batch.txt", FileOf(PagerModel::Torvek, PagerFive("TORVEK")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+
+        const CliRun run = Run({"write", QString::fromStdString(port),
+                                QString::fromStdString(folder.Path() + "/batch.txt"), "--count", "3"},
+                               -1, c.input);
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Lines(run.out).size(), std::size_t(c.written)) << run.out;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(Frame1Received(sims.back()->Record()), c.written);
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    const char* subcommand;  // "read" or "write"
+    QStringList simulator;   // empty: no simulator, the port does not exist
+    std::string file;        // what write loads
+    int exitCode;
+    std::string err;  // "PORT" stands for the port
+};
+
+TEST_F(CliE2E, ReadAndWriteFailWithTheWindowsTextsAndTheirExitCodes) {
+    const QStringList torvek = {"--model", "TORVEK", "--version", "V-00"};
+    const std::string torvekFile = FileOf(PagerModel::Torvek, PagerFive("TORVEK"));
+    PagerSettings noFrequency = PagerFive("TORVEK");
+    noFrequency.frequency.clear();
+    const std::vector<FailureCase> cases = {
+        {"file of another model", "write", torvek, FileOf(PagerModel::Pellwin, PagerFive("PELLWIN")), 3,
+         "This is not a TORVEK\n"},
+        {"incomplete file", "write", torvek, torvekFile.substr(0, 40), 3, "Load failed - File is incomplete\n"},
+        {"page fails its checks", "write", torvek, FileOf(PagerModel::Torvek, noFrequency), 3,
+         "Enter contents 'Frequency'.\n"},
+        {"silent programmer", "write", {"--model", "TORVEK", "--silent"}, torvekFile, 4,
+         "ERROR : <!> PORT - Please confirm 'Port'\n"},
+        {"silent programmer", "read", {"--model", "TORVEK", "--silent"}, "", 4,
+         "ERROR : <!> PORT - Please confirm 'Port'\n"},
+        {"no programmer", "write", {}, torvekFile, 4, "ERROR : <!> Port Open Error.\n"},
+        {"no programmer", "read", {}, "", 4, "ERROR : <!> Port Open Error.\n"},
+        {"SUCCESS plus one", "write", torvek + QStringList{"--success-extra"}, torvekFile, 5,
+         "Write failed - Failed to Receive successful message from 'TORVEK'\n"},
+        {"pager of another model", "write", torvek + QStringList{"--wrong-model", "ZUNOVEX"}, torvekFile, 5,
+         "Write failed - Please confirm 'Zig'\n"},
+        {"pager of another model", "read", torvek + QStringList{"--wrong-model", "ZUNOVEX"}, "", 5,
+         "Not a TORVEK\n"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(std::string(c.subcommand) + ": " + c.name);
+        const std::string port = c.simulator.isEmpty() ? folder.Path() + "/no-such-port" : StartSim(c.simulator);
+        folder.WriteFile("page.txt", c.file);
+        QStringList arguments = {c.subcommand, QString::fromStdString(port)};
+        if (std::string(c.subcommand) == "write") arguments << QString::fromStdString(folder.Path() + "/page.txt");
+
+        const CliRun run = Run(arguments);
+
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, WithPort(c.err, port));
+        // Nothing reached the pager when the page or the file was refused.
+        if (!c.simulator.isEmpty() && c.exitCode == 3) {
+            EXPECT_EQ(Frame1Received(sims.back()->Record()), 0);
+        }
+    }
+}
+
+TEST_F(CliE2E, WriteOfAFileThatIsNotThereNeedsNoProgrammer) {
+    const CliRun run = Run({"write", QString::fromStdString(folder.Path() + "/no-such-port"),
+                            QString::fromStdString(folder.Path() + "/missing.txt")});
+
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.starts_with("Cannot open the file " + folder.Path() + "/missing.txt: ")) << run.err;
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
 }  // namespace
