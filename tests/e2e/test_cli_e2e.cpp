@@ -67,6 +67,24 @@ protected:
         return run;
     }
 
+    // The command with its stderr on a terminal; what the terminal showed in `shown`.
+    CliRun RunOnTerminal(const QStringList& arguments, std::string& shown) {
+        int terminal = -1;
+        int user = -1;
+        if (openpty(&terminal, &user, nullptr, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "no pty";
+            return {};
+        }
+        const CliRun run = Run(arguments, user);
+        shown.clear();
+        fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, std::size_t(count));
+        close(user);
+        close(terminal);
+        return run;
+    }
+
     // The log's lines with the time left out: "[PS]-[port search]--TORVEK".
     std::vector<std::string> LogLines() const {
         std::vector<std::string> lines;
@@ -202,24 +220,21 @@ TEST_F(CliE2E, IdentifyReportsTheModelOrWhyNot) {
 
 TEST_F(CliE2E, ProgressLineOnlyOnATerminal) {
     const std::string port = StartSim({"--model", "ZUNOVEX", "--version", "V-02"});
-    int terminal = -1;
-    int user = -1;
-    ASSERT_EQ(openpty(&terminal, &user, nullptr, nullptr, nullptr), 0);
-
-    const CliRun run = Run({"identify", QString::fromStdString(port)}, user);
 
     std::string shown;
-    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, std::size_t(count));
-    close(user);
-    close(terminal);
+    const CliRun run = RunOnTerminal({"identify", QString::fromStdString(port)}, shown);
+
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "ZUNOVEX\tV-02\n");
     EXPECT_NE(shown.find("\rIdentify 0%"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\rIdentify 79%"), std::string::npos) << shown;
     // Piped, as the other cases run, stderr holds only messages.
     EXPECT_EQ(Run({"identify", QString::fromStdString(port)}).err, "");
+
+    const CliRun read = RunOnTerminal({"read", QString::fromStdString(port)}, shown);
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_NE(shown.find("\rRead 0%"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rRead 100%"), std::string::npos) << shown;
 }
 
 TEST_F(CliE2E, UsageErrorsAndHelp) {
@@ -456,6 +471,26 @@ TEST_F(CliE2E, ReadAndWriteFailWithTheWindowsTextsAndTheirExitCodes) {
             EXPECT_EQ(Frame1Received(sims.back()->Record()), 0);
         }
     }
+}
+
+// A MIRALDOS programmer also serves PELLWIN pagers: --model stands for the select-type dialog.
+TEST_F(CliE2E, WriteOnAProgrammerOfTwoModelsTakesThePageGiven) {
+    const std::string port = StartSim({"--model", "MIRALDOS", "--version", "V-07", "--pager", "PELLWIN"});
+    const PagerSettings page = PagerFive("PELLWIN");
+    folder.WriteFile("pager.txt", FileOf(PagerModel::Pellwin, page));
+    const QString file = QString::fromStdString(folder.Path() + "/pager.txt");
+
+    const CliRun asMiraldos = Run({"write", QString::fromStdString(port), file});
+    const CliRun unknown = Run({"write", QString::fromStdString(port), file, "--model", "TORVEK"});
+    const CliRun asPellwin = Run({"write", QString::fromStdString(port), file, "--model", "PELLWIN"});
+
+    EXPECT_EQ(asMiraldos.exitCode, 3);
+    EXPECT_EQ(asMiraldos.err, "This is not a MIRALDOS\n");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.starts_with("quenlark-cli: --model is MIRALDOS or PELLWIN\n")) << unknown.err;
+    EXPECT_EQ(asPellwin.exitCode, 0) << asPellwin.err;
+    EXPECT_EQ(asPellwin.out, WrittenLine("5", page.capcodes) + "\n");
+    EXPECT_EQ(Frame1Count(sims.back()->Record(), PagerModel::Pellwin, page), 1);
 }
 
 TEST_F(CliE2E, WriteOfAFileThatIsNotThereNeedsNoProgrammer) {
