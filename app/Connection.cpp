@@ -3,7 +3,6 @@
 #include "app/Connection.h"
 
 #include <QPushButton>
-#include <cstdlib>
 
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
@@ -11,33 +10,15 @@
 #include "app/SelectTypeDialog.h"
 #include "session/SettingsStore.h"
 #include "link/CheckUsbDialog.h"
-#include "device/Exchange.h"
-#include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "link/PortCheckDialog.h"
 #include "link/PortDiscovery.h"
 #include "session/ActivityLog.h"
 #include "pager/PagerPage.h"
 
-int portAccepted = 0;
-std::string identifyReply;
-
-HidHooks& ConnectionHidHooks() {
-    static HidHooks hooks;
-    return hooks;
-}
-
 namespace {
 
-const std::string kPortOpenError = "ERROR : <!> Port Open Error.";
-const std::string kUsbDisabledError = "ERROR : <!> Port Open Error. - USB has been disabled.";
 const QString kUsbDisabledMessage = QStringLiteral("USB has been disabled. \nPlease disconnect and reconnect the USB.");
-
-bool IsHidName(const std::string& port) { return port.compare(0, 3, "HID") == 0; }
-
-int HidIndexOf(const std::string& port) {
-    return port.size() > 3 ? static_cast<int>(std::strtol(port.c_str() + 3, nullptr, 10)) : 0;
-}
 
 CheckDlg* PortCheck(const CQUENLARKDlg& window) { return qobject_cast<CheckDlg*>(window.portCheckDialog.data()); }
 
@@ -66,48 +47,17 @@ void CQUENLARKDlg::ConnectToPort(const std::string& port) {
     session.linkOpen = false;
     if (!(session.channel.running() && session.hidMode)) {
         for (int id : {1008, 1001, 1003, 1000}) Control(id)->setEnabled(false);
-        if (IsHidName(port)) {
-            session.hidMode = true;
-            portAccepted = 1;
+        const ConnectResult result = IdentifyOnPort(session, port, [this](int position) {
+            // Without the dialog (automatic reconnection) the waits still happen.
+            if (CheckDlg* dialog = PortCheck(*this)) dialog->SetProgress(position);
+        });
+        switch (result.outcome) {
+            case ConnectOutcome::OpenFailed: OnOpenFailure(port); break;
+            case ConnectOutcome::Unrecognised: OnUnrecognisedReply(port); break;
+            // A link lost during the exchange is found again after the success steps.
+            case ConnectOutcome::Identified:
+            case ConnectOutcome::LinkLost: OnIdentified(port, result.model); break;
         }
-        if (session.channel.open(port, 9600, 8, 2, 0)) {
-            session.hidMode = false;
-            portAccepted = 1;
-        } else if (portAccepted != 1) {
-            OnOpenFailure(port);
-            FinishConnect(port);
-            return;
-        }
-        // The channel's device-gone notice stands for the removal registrations.
-        session.watchedPort = session.channel.running() ? session.channel.devicePath() : std::string();
-
-        StepProgress(*this, 0, 29, 2);
-        session.linkOpen = true;
-        session.replyText.clear();
-        session.identifyFrame = IdentifyFrame();
-        if (IsHidName(port)) {
-            const int index = HidIndexOf(port);
-            session.hidDevicePath = ConnectionHidHooks().devicePath ? ConnectionHidHooks().devicePath(index) : std::string();
-            session.hidDeviceIndex = index;
-            HidOpen(index);
-            PumpMessagesFor(200);
-            HidSendBody(std::string(kIdentifyBody));
-            PumpMessagesFor(200);
-        } else {
-            session.channel.write(session.identifyFrame);
-        }
-        session.hidReplyText = ConnectionHidHooks().takeReply ? ConnectionHidHooks().takeReply() : std::string();
-        StepProgress(*this, 30, 79, 5);
-
-        const std::string taken = session.replyText;
-        session.replyText.clear();
-        const Identity identity = EvaluateIdentify(taken, session.hidReplyText);
-        session.versionCode = identity.versionCode;
-        identifyReply = WithoutEvery(StripReply(taken), session.versionCode);
-        if (identity.model.empty())
-            OnUnrecognisedReply(port);
-        else
-            OnIdentified(port, identity.model);
     }
     FinishConnect(port);
 }
@@ -119,9 +69,6 @@ void CQUENLARKDlg::FinishConnect(const std::string& port) {
 }
 
 void CQUENLARKDlg::OnOpenFailure(const std::string& port) {
-    portAccepted = 0;
-    session.hidMode = false;
-    session.linkOpen = false;
     ReportToPortCheck(*this, kPortOpenError);
     Disconnect();
     if (reconnectInProgress != 1 && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
@@ -173,7 +120,7 @@ void CQUENLARKDlg::OnUnrecognisedReply(const std::string& port) {
     session.channel.close();
     session.watchedPort.clear();
     Control(1008)->setEnabled(false);
-    const std::string message = "ERROR : <!> " + port + " - Please confirm 'Port'";
+    const std::string message = UnrecognisedReplyError(port);
     if (reconnectInProgress != 1) {
         if (CheckDlg* dialog = PortCheck(*this)) dialog->ReturnToReady();
         StepProgress(*this, 80, 100, 10);
@@ -285,7 +232,9 @@ std::string CQUENLARKDlg::TakeHidReply() {
     return session.hidReplyText;
 }
 
-// No HID programmer support yet: every index leaves the HID channel without a device.
-void CQUENLARKDlg::HidOpen(int) {}
+// Without HID programmer support every index leaves the HID channel without a device.
+void CQUENLARKDlg::HidOpen(int index) {
+    if (ConnectionHidHooks().open) ConnectionHidHooks().open(index);
+}
 
 void CQUENLARKDlg::StartDriverInstallation() {}

@@ -20,7 +20,7 @@ namespace {
 
 enum Timer { kSearchingTimer = 0, kReadyTimer = 1, kConnectingTimer = 2, kSearchTimer = 3 };
 
-const QString kNothingFound = QStringLiteral("ERROR : <!> Failed to connect communicatoin.");
+const QString kNothingFound = QString::fromLatin1(kNothingFoundError);
 const QString kOnlyOne = QStringLiteral("ERROR : <!> Please select only one CheckBox");
 const QString kSelectPort = QStringLiteral("ERROR : <!> Please select COMPORT");
 
@@ -176,6 +176,10 @@ void CheckDlg::OnStatusTimer(int id) {
     status_->setText(QString::fromStdString(AnimateStatus(status_->text().toStdString(), base, limit, restart)));
 }
 
+void CheckDlg::ListHidDevices() { HidScan(this); }
+
+void CheckDlg::EndConnection() { window_.Disconnect(); }
+
 void CheckDlg::RunSearch() {
     PortSearchState& state = SearchState();
     connection_->setEnabled(false);
@@ -188,8 +192,7 @@ void CheckDlg::RunSearch() {
     }
     SetProgress(30);
 
-    PortSearch(window_, *this);
-    if (state.FoundPorts[1].empty()) PortSearch(window_, *this);
+    SearchPorts(window_.session, *this);
     PumpMessagesFor(30);
     PumpMessagesFor(30);
 

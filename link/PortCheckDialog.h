@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "session/PortSearch.h"
+
 class CQUENLARKDlg;
 class QLineEdit;
 class QListWidget;
@@ -28,7 +30,7 @@ private:
 
 // The port check dialog (134): searches the ports, lists what answered and hands the ticked port
 // to the main window's ConnectToPort.
-class CheckDlg : public QDialog {
+class CheckDlg : public QDialog, public PortSearchSink {
     Q_OBJECT
 public:
     explicit CheckDlg(CQUENLARKDlg& mainWindow);
@@ -44,9 +46,11 @@ public:
     void OnStatusTimer(int id);// timers 0, 1, 2
 
     // Used by the search, the HID scan and ConnectToPort.
-    void AddPortRow(const std::string& probeText, const std::string& portName);
+    void AddPortRow(const std::string& probeText, const std::string& portName) override;
     void DeleteAllRows();
-    void SetProgress(int position);
+    void SetProgress(int position) override;
+    void ListHidDevices() override;
+    void EndConnection() override;
     void ShowMessage(const QString& text);
     // Connection and Port search enabled again, the status line back to "Ready to connect".
     void ReturnToReady();

@@ -1,0 +1,16 @@
+// quenlark-cli identify PORT: the connect routine's identify exchange, the model word and the
+// version code on stdout.
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/Programmer.h"
+#include "session/ActivityLog.h"
+
+int IdentifyCommand(const CliArguments& arguments) {
+    if (arguments.size() != 1 || arguments[0].empty()) return kExitUsage;
+    CliSession cli;
+    ConnectResult result;
+    if (const int failed = ConnectProgrammer(cli, arguments[0], result); failed != kExitSuccess) return failed;
+    LogEvent("psuc", result.model);
+    PrintOut(result.model + "\t" + result.versionCode + "\n");
+    return kExitSuccess;
+}

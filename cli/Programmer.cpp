@@ -1,0 +1,57 @@
+#include "cli/Programmer.h"
+
+#include "cli/ExitCodes.h"
+#include "protocol/Identify.h"
+#include "session/ActivityLog.h"
+
+namespace {
+
+void Fail(const std::string& message) {
+    PrintError(message + "\n");
+    LogEvent("pfai", message);
+}
+
+}  // namespace
+
+int ConnectProgrammer(CliSession& cli, const std::string& port, ConnectResult& result) {
+    {
+        ProgressLine progress("Identify");
+        result = OpenAndIdentify(cli.session, port, [&progress](int position) { progress.Show(position); });
+    }
+    switch (result.outcome) {
+        case ConnectOutcome::OpenFailed:
+            // The window's open failure ends the connection before it reports.
+            LogEvent("disc", "");
+            Fail(kPortOpenError);
+            return kExitNoProgrammer;
+        case ConnectOutcome::Unrecognised:
+            cli.session.channel.close();
+            Fail(UnrecognisedReplyError(port));
+            return kExitNoProgrammer;
+        case ConnectOutcome::LinkLost:
+            LogEvent("psuc", result.model);
+            Fail(kUsbDisabledError);
+            LogEvent("disc", "");
+            return kExitExchangeFailed;
+        case ConnectOutcome::Identified:
+            break;
+    }
+    return kExitSuccess;
+}
+
+int ConnectPage(CliSession& cli, const std::string& port, const std::string& selection, PagerModel& model) {
+    ConnectResult result;
+    if (const int failed = ConnectProgrammer(cli, port, result); failed != kExitSuccess) return failed;
+    ProgrammerSession& session = cli.session;
+    if (result.model == kMiraldos || result.model == kQuenlark) {
+        if (selection != kMiraldos && selection != kPellwin) {
+            PrintError("quenlark-cli: --model is MIRALDOS or PELLWIN\n");
+            return kExitUsage;
+        }
+        session.connectedModel = selection;
+        if (result.model == kMiraldos && selection == kPellwin) session.pellwinViaSelection = true;
+    }
+    LogEvent("psuc", session.connectedModel);
+    model = *ModelFromWord(session.connectedModel);
+    return kExitSuccess;
+}

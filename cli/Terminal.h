@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "session/ProgrammerSession.h"
+#include "session/SessionReceiver.h"
+
+// Texts from the programmer and from files are bytes: written as they are, never converted.
+void PrintOut(std::string_view bytes);
+void PrintError(std::string_view bytes);
+
+// "label NN%" rewritten in place on stderr while a command waits; nothing when stderr is not a
+// terminal, so scripts see only the messages.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::string label);
+    ~ProgressLine();
+    void Show(int position);
+private:
+    std::string label_;
+    bool terminal_;
+    int shown_ = -1;
+};
+
+// The session of a command; replies reach its replyText during the waits.
+class CliSession {
+public:
+    CliSession();
+    ProgrammerSession session;
+private:
+    SessionReceiver receiver_;
+};

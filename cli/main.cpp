@@ -1,0 +1,55 @@
+// quenlark-cli: the programmer from a script or a machine without a desktop, on the same session
+// as the window.
+#include <QCoreApplication>
+#include <cstring>
+#include <string_view>
+
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/Terminal.h"
+
+namespace {
+
+struct Subcommand {
+    std::string_view name;
+    std::string_view usage;
+    int (*run)(const CliArguments&);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"ports", "ports                 search every port; one line each: port, TAB, probe result", PortsCommand},
+    {"identify", "identify PORT         model word and version code of the programmer on PORT", IdentifyCommand},
+    {"read", "read PORT [-o FILE]   READ into a settings text file (FILE, or stdout)", ReadCommand},
+    {"write", "write PORT FILE [--count N]\n"
+              "                        LOAD FILE and WRITE it; with N, N pagers in a row, each the next\n"
+              "                        pager number: Enter between them goes on, q stops", WriteCommand},
+};
+
+void PrintUsage(FILE* to) {
+    std::string text = "usage: quenlark-cli SUBCOMMAND [ARGUMENTS]\n";
+    for (const Subcommand& subcommand : kSubcommands) text += "  " + std::string(subcommand.usage) + "\n";
+    text += "  read and write on a MIRALDOS or QUENLARK programmer: --model MIRALDOS|PELLWIN picks the page\n";
+    text +=
+        "exit codes: 0 success, 2 usage error, 3 a check failed, 4 no programmer, 5 an exchange failed\n";
+    std::fwrite(text.data(), 1, text.size(), to);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage(stdout);
+        return kExitSuccess;
+    }
+    const std::string_view name = argc >= 2 ? argv[1] : "";
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (subcommand.name != name) continue;
+        const int code = subcommand.run(CliArguments(argv + 2, argv + argc));
+        if (code == kExitUsage) PrintUsage(stderr);
+        return code;
+    }
+    if (!name.empty()) PrintError("quenlark-cli: unknown subcommand '" + std::string(name) + "'\n");
+    PrintUsage(stderr);
+    return kExitUsage;
+}

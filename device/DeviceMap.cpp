@@ -1,0 +1,82 @@
+#include "device/DeviceMap.h"
+
+#include <QtGlobal>
+#include <cstdio>
+#include <fcntl.h>
+#include <libudev.h>
+
+#include "device/ProgramFolder.h"
+#include "device/RegularFile.h"
+
+namespace {
+
+SerialPortLister& CurrentLister() {
+    static SerialPortLister lister;
+    return lister;
+}
+
+// Past this the rest of a device list is not read, so that no file can stall the search.
+constexpr std::size_t kDevicePortsFileLimit = 16 * 1024 * 1024;
+
+std::vector<DeviceMapEntry> ReadDevicePortsFile(const std::string& path) {
+    RegularFile file(path, O_RDONLY);
+    DevicePortsReader reader;
+    std::size_t total = 0;
+    for (std::string chunk; file.IsOpen() && !(chunk = file.Read(4096)).empty();) {
+        reader.Feed(chunk);
+        total += chunk.size();
+        if (total >= kDevicePortsFileLimit) {
+            // The line it stopped in is incomplete and stays out.
+            qWarning("%s: read no further than %zu bytes", path.c_str(), total);
+            break;
+        }
+    }
+    if (total < kDevicePortsFileLimit) reader.Finish();
+    for (const std::size_t line : reader.SkippedLines())
+        qWarning("%s: line %zu is longer than %zu bytes and was skipped", path.c_str(), line, kDevicePortsLineLimit);
+    return reader.Entries();
+}
+
+}  // namespace
+
+std::vector<DeviceMapEntry> SystemSerialPorts() {
+    if (CurrentLister()) return CurrentLister()();
+    std::vector<DeviceMapEntry> ports;
+    udev* context = udev_new();
+    if (!context) return ports;
+    udev_enumerate* enumerate = udev_enumerate_new(context);
+    udev_enumerate_add_match_subsystem(enumerate, "tty");
+    udev_enumerate_scan_devices(enumerate);
+    int usbCount = 0;
+    int otherCount = 0;
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
+        udev_device* device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
+        if (!device) continue;
+        udev_device* parent = udev_device_get_parent(device);
+        const char* name = udev_device_get_sysname(device);
+        const char* uartType = udev_device_get_sysattr_value(device, "type");
+        // Virtual consoles have no parent device; a legacy UART slot without hardware reports type 0.
+        const bool real = parent && udev_device_get_driver(parent) && name && !(uartType && std::string(uartType) == "0");
+        if (real) {
+            char deviceName[32];
+            if (udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device"))
+                std::snprintf(deviceName, sizeof deviceName, "USBSER%03d", usbCount++);
+            else
+                std::snprintf(deviceName, sizeof deviceName, "Serial%d", otherCount++);
+            ports.push_back({deviceName, name});
+        }
+        udev_device_unref(device);
+    }
+    udev_enumerate_unref(enumerate);
+    udev_unref(context);
+    return ports;
+}
+
+void SetSystemSerialPortLister(SerialPortLister lister) { CurrentLister() = std::move(lister); }
+
+std::vector<DeviceMapEntry> ReadDeviceMap() {
+    std::vector<DeviceMapEntry> map = ReadDevicePortsFile(ExeFolder() + "/Quenlark.ports");
+    for (auto& port : SystemSerialPorts()) map.push_back(std::move(port));
+    return map;
+}

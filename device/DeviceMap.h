@@ -1,0 +1,16 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "protocol/DevicePortsFile.h"
+
+// The serial ports the system lists: udev tty devices that have a driver; a USB-attached one is
+// named "USBSER" + a three-digit number, any other "Serial" + a number.
+std::vector<DeviceMapEntry> SystemSerialPorts();
+// Tests replace the system's list; an empty function restores it.
+using SerialPortLister = std::function<std::vector<DeviceMapEntry>()>;
+void SetSystemSerialPortLister(SerialPortLister lister);
+
+// Quenlark.ports of the program's folder, then the system's serial ports.
+std::vector<DeviceMapEntry> ReadDeviceMap();

@@ -1,0 +1,107 @@
+#include "session/Connect.h"
+
+#include <cstdlib>
+
+#include "device/PumpMessages.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
+#include "session/ProgrammerSession.h"
+
+int portAccepted = 0;
+std::string identifyReply;
+
+HidHooks& ConnectionHidHooks() {
+    static HidHooks hooks;
+    return hooks;
+}
+
+std::string UnrecognisedReplyError(const std::string& port) { return "ERROR : <!> " + port + " - Please confirm 'Port'"; }
+
+bool IsHidName(const std::string& port) { return port.compare(0, 3, "HID") == 0; }
+
+namespace {
+
+int HidIndexOf(const std::string& port) {
+    return port.size() > 3 ? static_cast<int>(std::strtol(port.c_str() + 3, nullptr, 10)) : 0;
+}
+
+void StepProgress(const std::function<void(int)>& progress, int first, int last, int milliseconds) {
+    for (int position = first; position <= last; ++position) {
+        if (progress) progress(position);
+        PumpMessagesFor(milliseconds);
+    }
+}
+
+bool LinkUp(const ProgrammerSession& session, const std::string& port) {
+    return session.channel.running() || IsHidName(port);
+}
+
+}  // namespace
+
+ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress) {
+    session.identifyDone = false;
+    session.linkOpen = false;
+    if (IsHidName(port)) {
+        session.hidMode = true;
+        portAccepted = 1;
+    }
+    if (session.channel.open(port, 9600, 8, 2, 0)) {
+        session.hidMode = false;
+        portAccepted = 1;
+    } else if (portAccepted != 1) {
+        portAccepted = 0;
+        session.hidMode = false;
+        session.linkOpen = false;
+        return {};
+    }
+    // The channel's device-gone notice stands for the removal registrations.
+    session.watchedPort = session.channel.running() ? session.channel.devicePath() : std::string();
+
+    StepProgress(progress, 0, 29, 2);
+    session.linkOpen = true;
+    session.replyText.clear();
+    session.identifyFrame = IdentifyFrame();
+    const HidHooks& hooks = ConnectionHidHooks();
+    if (IsHidName(port)) {
+        const int index = HidIndexOf(port);
+        session.hidDevicePath = hooks.devicePath ? hooks.devicePath(index) : std::string();
+        session.hidDeviceIndex = index;
+        if (hooks.open) hooks.open(index);
+        PumpMessagesFor(200);
+        HidSendBody(std::string(kIdentifyBody));
+        PumpMessagesFor(200);
+    } else {
+        session.channel.write(session.identifyFrame);
+    }
+    session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
+    StepProgress(progress, 30, 79, 5);
+
+    const std::string taken = session.replyText;
+    session.replyText.clear();
+    const Identity identity = EvaluateIdentify(taken, session.hidReplyText);
+    session.versionCode = identity.versionCode;
+    identifyReply = WithoutEvery(StripReply(taken), session.versionCode);
+
+    ConnectResult result;
+    result.versionCode = identity.versionCode;
+    result.model = identity.model;
+    if (identity.model.empty())
+        result.outcome = ConnectOutcome::Unrecognised;
+    else
+        result.outcome = LinkUp(session, port) ? ConnectOutcome::Identified : ConnectOutcome::LinkLost;
+    return result;
+}
+
+ConnectResult OpenAndIdentify(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress) {
+    ConnectResult result = IdentifyOnPort(session, port, progress);
+    if (result.outcome != ConnectOutcome::Identified) return result;
+    // A MIRALDOS or an unfixed programmer is told apart by the user; the caller decides.
+    if (result.model != kMiraldos && result.model != kQuenlark) {
+        session.connectedModel = result.model;
+        if (result.model == kPellwin) session.pellwinViaSelection = false;
+    }
+    session.connectedPort = port;
+    session.identifyDone = true;
+    session.linkOpen = true;
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class ProgrammerSession;
+
+// Set when a HID name is given or a serial open succeeds; cleared only when an open failure is
+// handled. While it is set, a failed serial open still goes on to the identify exchange.
+extern int portAccepted;
+// The identity reply of the last attempt, framing and version code removed.
+extern std::string identifyReply;
+
+// Where the HID channel plugs into the connect routine and the removal handling. Parts left
+// empty behave as "no HID device".
+struct HidHooks {
+    std::function<void(int index)> open;                           // selects entry `index`; 99: none
+    std::function<std::string(int index)> devicePath;              // entry `index` of the device table
+    std::function<std::string()> takeReply;                        // the reply taken, framing removed
+    std::function<bool(const std::string& devicePath)> stillPresent; // the scan's re-check mode
+};
+HidHooks& ConnectionHidHooks();
+
+// "HID" and a decimal index into the HID device table, such as HID1.
+bool IsHidName(const std::string& port);
+
+// The failure texts of the connect routine, shown and logged ("pfai") alike.
+inline constexpr const char* kPortOpenError = "ERROR : <!> Port Open Error.";
+inline constexpr const char* kUsbDisabledError = "ERROR : <!> Port Open Error. - USB has been disabled.";
+std::string UnrecognisedReplyError(const std::string& port);
+
+enum class ConnectOutcome { OpenFailed, Unrecognised, Identified, LinkLost };
+
+struct ConnectResult {
+    ConnectOutcome outcome = ConnectOutcome::OpenFailed;
+    std::string model;        // the identified model word; empty unless identified
+    std::string versionCode;
+};
+
+// The identify exchange on `port`: open (a failed open ends here unless portAccepted is set),
+// identify, evaluate. `progress` (may be empty) is told the positions 0 to 79 of its waits.
+// Sets the link state up to the evaluation; Identified leaves the success steps to the caller,
+// LinkLost means the identified programmer's link went during the exchange.
+ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);
+
+// IdentifyOnPort, and after Identified the link state as the window sets it: linkOpen,
+// identifyDone, connectedPort, and connectedModel when the programmer's model is fixed.
+ConnectResult OpenAndIdentify(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);

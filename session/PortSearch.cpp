@@ -1,0 +1,75 @@
+#include "session/PortSearch.h"
+
+#include "device/DeviceMap.h"
+#include "device/PumpMessages.h"
+#include "protocol/Frames.h"
+#include "protocol/Identify.h"
+#include "protocol/PortProbe.h"
+#include "session/ActivityLog.h"
+#include "session/ProgrammerSession.h"
+
+PortSearchState& SearchState() {
+    static PortSearchState state;
+    return state;
+}
+
+namespace {
+
+std::string TakeStrippedReply(ProgrammerSession& session) {
+    std::string reply = StripReply(session.replyText);
+    session.replyText.clear();
+    return reply;
+}
+
+// Open, identify, a second identify when no model word leads the reply, close.
+std::string ProbePort(ProgrammerSession& session, const std::string& port) {
+    if (!session.channel.open(port, 9600, 8, 2, 0)) return {};
+    session.channel.write(IdentifyFrame());
+    PumpMessagesFor(200);
+    std::string reply = TakeStrippedReply(session);
+    PumpMessagesFor(50);
+    if (PortSearchModel(reply).empty()) {
+        session.channel.write(IdentifyFrame());
+        PumpMessagesFor(200);
+        reply = TakeStrippedReply(session);
+    }
+    session.channel.close();
+    return reply;
+}
+
+}  // namespace
+
+void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
+    PortSearchState& state = SearchState();
+    // The probes share the connection's one channel: an open connection is ended first, so it is
+    // never left pointing at a probed port.
+    if (session.channel.running()) sink.EndConnection();
+
+    session.replyText.clear();
+    state.searchProgress = 30;
+    for (int slot = 1; slot < kFoundPortSlots; ++slot) state.FoundPorts[slot].clear();
+    state.portRowCount = 0;
+
+    sink.ListHidDevices();
+
+    int nextSlot = 1;
+    for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap())) {
+        state.FoundPorts[nextSlot++] = entry.port;
+        const std::string reply = ProbePort(session, entry.port);
+        const std::string probeText = ProbeTextFor(reply, entry.deviceName);
+        if (probeText == kReplugText) sink.EndConnection();
+        sink.AddPortRow(probeText, entry.port);
+        LogEvent("port", probeText);
+        for (int step = 0; step <= 3; ++step) {
+            sink.SetProgress(state.searchProgress + step);
+            PumpMessagesFor(5);
+        }
+        state.searchProgress += 3;
+    }
+}
+
+bool SearchPorts(ProgrammerSession& session, PortSearchSink& sink) {
+    PortSearch(session, sink);
+    if (SearchState().FoundPorts[1].empty()) PortSearch(session, sink);
+    return !SearchState().FoundPorts[1].empty();
+}

@@ -1,0 +1,24 @@
+#include "session/SessionReceiver.h"
+
+#include "session/ProgrammerSession.h"
+
+SessionReceiver::SessionReceiver(ProgrammerSession& session, std::function<void(const std::string&)> tell)
+    : session_(session), tell_(std::move(tell)) {
+    session_.channel.SetNotifyTarget(this);
+}
+
+// The watch thread must be gone before the target it posts to.
+SessionReceiver::~SessionReceiver() { session_.channel.close(); }
+
+bool SessionReceiver::event(QEvent* event) {
+    if (event->type() == kReceiveNotification) {
+        session_.TakeReceived();
+        return true;
+    }
+    if (event->type() == kChannelMessageNotification) {
+        if (tell_) tell_(static_cast<ChannelMessageEvent*>(event)->text);
+        session_.channel.BuffFullBoxClosed();
+        return true;
+    }
+    return QObject::event(event);
+}
