@@ -493,6 +493,14 @@ TEST_F(CliE2E, WriteOnAProgrammerOfTwoModelsTakesThePageGiven) {
     EXPECT_EQ(Frame1Count(sims.back()->Record(), PagerModel::Pellwin, page), 1);
 }
 
+// A first run beside a fresh installation finds no LOG folder yet: it makes one, as the window does.
+TEST_F(CliE2E, AFirstRunMakesTheLogFolderAndLogsIntoIt) {
+    QDir(QString::fromStdString(folder.Path() + "/LOG")).removeRecursively();
+    const CliRun run = Run({"identify", QString::fromStdString(folder.Path() + "/no-such-port")});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(folder.TodaysLog().find("[connection fail]"), std::string::npos) << folder.TodaysLog();
+}
+
 TEST_F(CliE2E, WriteOfAFileThatIsNotThereNeedsNoProgrammer) {
     const CliRun run = Run({"write", QString::fromStdString(folder.Path() + "/no-such-port"),
                             QString::fromStdString(folder.Path() + "/missing.txt")});
