@@ -80,12 +80,6 @@ protected:
         while (list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
         while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
     }
-    static void TypeInto(QLineEdit* edit, const char* text) {
-        ASSERT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
 
     void Run(PagerPage& page, const std::vector<Step>& steps) {
         for (const Step& step : steps) {
