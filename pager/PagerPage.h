@@ -122,13 +122,13 @@ protected:
     };
 
     // --- capcode routines and composed handlers: each runs its model's formula through
-    // RunCapcodeRoutine. Virtual so that a test can record the order in which handlers run them.
-    virtual void DeriveCapcodes();
-    virtual void UpdateCapcode2();
-    virtual void SwitchCapcodeForm();
-    virtual void ApplyMode();
-    virtual void MultipleChanged();    // the Multiple-change handler
-    virtual void CapcodeBoxChanged();  // the CAPCODE box click
+    // RunCapcodeRoutine.
+    void DeriveCapcodes();
+    void UpdateCapcode2();
+    void SwitchCapcodeForm();
+    void ApplyMode();
+    void MultipleChanged();    // the Multiple-change handler
+    void CapcodeBoxChanged();  // the CAPCODE box click
 
     // Reads the controls, runs `routine` for this page's model and puts the result on the controls.
     using CapcodeRoutine = CapcodeWrites (*)(PagerModel model, const CapcodeTexts& texts);

@@ -7,6 +7,7 @@
 
 #include "protocol/CapcodeRoutines.h"
 #include "protocol/TorvekModes.h"
+#include "support/TorvekModeRows.h"
 
 namespace {
 
@@ -27,54 +28,20 @@ CapcodeTexts Page(std::string mode, std::string base, std::string multiple, std:
 
 CapcodeTexts After(const CapcodeTexts& in, const CapcodeWrites& w) { return ApplyWrites(PagerModel::Torvek, in, w); }
 
-struct RowCase {
-    const char* mode;
-    const char* base;
-    const char* multiple;
-    const char* pager;
-    Capcodes expected;  // as shown once the form of the Multiple is applied
-    const char* multipleAfter;
-    bool multipleEnabled;
-};
-
-const RowCase kRows[] = {
-    {"VANTO-SERV", "000", "+8", "5",
-     {"0079928", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "+8", false},
-    {"VANTO-SERV", "200", "+8", "5",
-     {"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "+8", false},
-    {"VANTO-SERV", "050", "+1", "7",
-     {"0509991", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "+1", false},
-    {"VANTO-MGR", "000", "+8", "5",
-     {"0900000", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "+8", false},
-    {"VANTO-MGR", "200", "+8", "5",
-     {"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "+8", false},
-    {"VANTO-MGR", "050", "+1", "7",
-     {"0509989", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "+1", false},
-    {"VANTO-DESK", "000", "+8", "5",
-     {"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "+8", false},
-    {"VANTO-DESK", "050", "+8", "5",
-     {"0509984", "0500040", "0500000", "0509992", "0509999", "0509998", "0708000"}, "+8", true},
-    {"VANTO-DESK", "050", "+1", "5",
-     {"0501248", "0500005", "0500000", "0501249", "0509999", "0509998", "0701000"}, "+1", true},
-    {"HME", "010", "+8", "5",
-     {"0107288", "0100040", "0100000", "0107296", "0107304", "0107312", "0708000"}, "+8", true},
-    {"HME", "010", "+1", "5",
-     {"0100911", "0100005", "0100000", "0100912", "0100913", "0100914", "0701000"}, "+1", true},
-};
-
-// Every row of the mode table through the closing derivation of WRITE. Choosing the Base ID on the
-// page reaches the same rows (tests/ui/test_capcode_pages.cpp).
+// Every row of the mode table through the closing derivation of WRITE. The page reaches the same
+// rows by the user's choices.
 TEST(TorvekModes, EveryModeRowDerivesTheTableCapcodes) {
-    for (const RowCase& c : kRows) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.base + " " + c.multiple + " P" + c.pager);
-        const CapcodeTexts in = Page(c.mode, c.base, c.multiple, c.pager);
+    for (const TorvekModeRow& c : kTorvekModeRows) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.baseId + " " + c.multiple + " P" + c.pagerNumber);
+        const CapcodeTexts in = Page(c.mode, c.baseId, c.multiple, c.pagerNumber);
         const CapcodeWrites w = AfterWrite(PagerModel::Torvek, in);
         const CapcodeTexts out = After(in, w);
-        EXPECT_EQ(out.capcodes, c.expected);
+        EXPECT_EQ(out.capcodes, (Capcodes{c.capcodes[0], c.capcodes[1], c.capcodes[2], c.capcodes[3], c.capcodes[4],
+                                          c.capcodes[5], c.capcodes[6]}));
         EXPECT_EQ(out.multiple, c.multipleAfter);
         EXPECT_EQ(w.multipleEnabled, c.multipleEnabled);
-        EXPECT_EQ(out.baseId, c.base);
-        EXPECT_EQ(out.pagerNumber, c.pager);
+        EXPECT_EQ(out.baseId, c.baseId);
+        EXPECT_EQ(out.pagerNumber, c.pagerNumber);
         EXPECT_FALSE(w.message.has_value());
     }
 }

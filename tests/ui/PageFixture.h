@@ -2,6 +2,8 @@
 // Model pages hosted by a main window that is not initialised, offscreen.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,14 @@ protected:
         auto* control = ControlById<Control>(&page, id);
         EXPECT_NE(control, nullptr) << "control " << id;
         return control;
+    }
+
+    // Replaces the text of `edit` the way a user does: select all, delete, type.
+    static void TypeInto(QLineEdit* edit, const char* text) {
+        ASSERT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
     }
 
     TempProgramFolder folder;

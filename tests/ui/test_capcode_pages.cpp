@@ -19,6 +19,7 @@
 #include "pager/Pages.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"
+#include "support/TorvekModeRows.h"
 
 namespace {
 
@@ -79,12 +80,6 @@ protected:
         while (list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
         while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
     }
-    static void TypeInto(QLineEdit* edit, const char* text) {
-        ASSERT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
 
     void Run(PagerPage& page, const std::vector<Step>& steps) {
         for (const Step& step : steps) {
@@ -122,6 +117,18 @@ protected:
         if (shown.log) {
             EXPECT_EQ(page.LogLine().toStdString(), shown.log);
         }
+    }
+
+    // The user brings the page to a row of the mode table: Mode, Base ID, Multiple where the mode
+    // leaves it to the user, then the Pager Number typed.
+    void ChooseRow(PagerPage& page, const TorvekModeRow& row) {
+        if (std::string(row.mode) != "HME") Run(page, {{Do::Mode, row.mode}});
+        Run(page, {{Do::BaseId, row.baseId}});
+        if (page.ReadSettings().multiple != row.multiple) Run(page, {{Do::Multiple, row.multiple}});
+        Run(page, {{Do::Pager, row.pagerNumber}});
+    }
+    static Shown RowShown(const TorvekModeRow& row, const char* log) {
+        return {row.capcodes, row.pagerNumber, row.baseId, row.multipleAfter, row.multipleEnabled, log};
     }
 
     void RunCases(std::initializer_list<Case> cases) {
@@ -343,19 +350,18 @@ TEST_F(CapcodePages, MiraldosUncheckingTheBoxRewritesTheFixedCapcodes) {
 // --- TORVEK ----------------------------------------------------------------------------------------
 
 TEST_F(CapcodePages, TorvekShowsEveryModeRow) {
+    for (const TorvekModeRow& row : kTorvekModeRows) {
+        SCOPED_TRACE(std::string(row.mode) + " " + row.baseId + " " + row.multiple + " P" + row.pagerNumber);
+        auto page = Start("TORVEK");
+        ChooseRow(*page, row);
+        ExpectShown(*page, RowShown(row, nullptr));
+    }
+    // Other Base IDs and Pager Numbers, and the ceilings a typed Pager Number meets.
     RunCases({
-        {"VANTO-SERV 050, pager 7",
-         "TORVEK",
-         {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "050"}, {Do::Pager, "7"}},
-         {{"0509991", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "7", "050", "+1", false}},
         {"VANTO-SERV 050, typing 75 stops at 60",
          "TORVEK",
          {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "050"}, {Do::Pager, "75"}},
          {{nullptr, "0509060", nullptr, "0509160", "0509260", "0509360"}, "60", "050", "+1", false}},
-        {"VANTO-SERV 200, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "200"}, {Do::Pager, "5"}},
-         {{"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "5", "200", "+8", false}},
         {"VANTO-SERV 000, pager 3",
          "TORVEK",
          {{Do::Mode, "VANTO-SERV"}, {Do::Pager, "3"}},
@@ -364,26 +370,10 @@ TEST_F(CapcodePages, TorvekShowsEveryModeRow) {
          "TORVEK",
          {{Do::Mode, "VANTO-MGR"}, {Do::Pager, "3"}},
          {{"0900000", "0000024", "0100000", "0000000", "0000000", "0000000", "0708000"}, "3", "000", "+8", false}},
-        {"VANTO-MGR 050",
-         "TORVEK",
-         {{Do::Mode, "VANTO-MGR"}, {Do::BaseId, "050"}, {Do::Pager, "7"}},
-         {{"0509989", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "7", "050", "+1", false}},
-        {"VANTO-MGR 200",
-         "TORVEK",
-         {{Do::Mode, "VANTO-MGR"}, {Do::BaseId, "200"}, {Do::Pager, "5"}},
-         {{"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "5", "200", "+8", false}},
-        {"VANTO-DESK 000",
-         "TORVEK",
-         {{Do::Mode, "VANTO-DESK"}, {Do::Pager, "5"}},
-         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "5", "000", "+8", false}},
         {"VANTO-DESK 012, +1",
          "TORVEK",
          {{Do::Mode, "VANTO-DESK"}, {Do::BaseId, "012"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}},
          {{"0121248", "0120005", "0120000", "0121249", "0129999", "0129998", "0701000"}, "5", "012", "+1", true}},
-        {"HME 010, +8",
-         "TORVEK",
-         {{Do::BaseId, "010"}, {Do::Pager, "5"}},
-         {{"0107288", "0100040", "0100000", "0107296", "0107304", "0107312", "0708000"}, "5", "010", "+8", true}},
         {"HME 010, +1",
          "TORVEK",
          {{Do::BaseId, "010"}, {Do::Multiple, "+1"}},
@@ -398,52 +388,15 @@ TEST_F(CapcodePages, TorvekShowsEveryModeRow) {
 // Choosing the Base ID derives, then runs the Multiple handler and with it the mode routine: every
 // row of the mode table.
 TEST_F(CapcodePages, TorvekBaseIdChoiceDerivesEveryModeRow) {
+    for (const TorvekModeRow& row : kTorvekModeRows) {
+        SCOPED_TRACE(std::string(row.mode) + " " + row.baseId + " " + row.multiple + " P" + row.pagerNumber);
+        auto page = Start("TORVEK");
+        ChooseRow(*page, row);
+        Run(*page, {{Do::BaseId, row.baseId}});
+        ExpectShown(*page, RowShown(row, ""));
+    }
+    // Page start: the mode routine, then the first Base ID of the HME list.
     RunCases({
-        {"VANTO-SERV 000, +8, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-SERV"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
-         {{"0079928", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "5", "000", "+8", false, ""}},
-        {"VANTO-SERV 200, +8, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "200"}, {Do::Pager, "5"}, {Do::BaseId, "200"}},
-         {{"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "5", "200", "+8", false, ""}},
-        {"VANTO-SERV 050, +1, pager 7",
-         "TORVEK",
-         {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "050"}, {Do::Pager, "7"}, {Do::BaseId, "050"}},
-         {{"0509991", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "7", "050", "+1", false, ""}},
-        {"VANTO-MGR 000, +8, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-MGR"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
-         {{"0900000", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}, "5", "000", "+8", false, ""}},
-        {"VANTO-MGR 200, +8, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-MGR"}, {Do::BaseId, "200"}, {Do::Pager, "5"}, {Do::BaseId, "200"}},
-         {{"2000800", "0072040", "2000000", "2001040", "2002040", "2003040", "0708000"}, "5", "200", "+8", false, ""}},
-        {"VANTO-MGR 050, +1, pager 7",
-         "TORVEK",
-         {{Do::Mode, "VANTO-MGR"}, {Do::BaseId, "050"}, {Do::Pager, "7"}, {Do::BaseId, "050"}},
-         {{"0509989", "0509007", "0509980", "0509107", "0509207", "0509307", "0701000"}, "7", "050", "+1", false, ""}},
-        {"VANTO-DESK 000, +8, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-DESK"}, {Do::Pager, "5"}, {Do::BaseId, "000"}},
-         {{"0009984", "0000040", "0000000", "0009992", "0079992", "0079984", "0708000"}, "5", "000", "+8", false, ""}},
-        {"VANTO-DESK 050, +8, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-DESK"}, {Do::BaseId, "050"}, {Do::Pager, "5"}, {Do::BaseId, "050"}},
-         {{"0509984", "0500040", "0500000", "0509992", "0509999", "0509998", "0708000"}, "5", "050", "+8", true, ""}},
-        {"VANTO-DESK 050, +1, pager 5",
-         "TORVEK",
-         {{Do::Mode, "VANTO-DESK"}, {Do::BaseId, "050"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "050"}},
-         {{"0501248", "0500005", "0500000", "0501249", "0509999", "0509998", "0701000"}, "5", "050", "+1", true, ""}},
-        {"HME 010, +8, pager 5",
-         "TORVEK",
-         {{Do::BaseId, "010"}, {Do::Pager, "5"}, {Do::BaseId, "010"}},
-         {{"0107288", "0100040", "0100000", "0107296", "0107304", "0107312", "0708000"}, "5", "010", "+8", true, ""}},
-        {"HME 010, +1, pager 5",
-         "TORVEK",
-         {{Do::BaseId, "010"}, {Do::Multiple, "+1"}, {Do::Pager, "5"}, {Do::BaseId, "010"}},
-         {{"0100911", "0100005", "0100000", "0100912", "0100913", "0100914", "0701000"}, "5", "010", "+1", true, ""}},
-        // Page start: the mode routine, then the first Base ID of the HME list.
         {"page start",
          "TORVEK",
          {},

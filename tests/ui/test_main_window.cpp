@@ -72,8 +72,11 @@ TEST_F(MainWindowStart, FunctionKeysDoNothingBeforeAModelIsKnown) {
     for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F9}) QTest::keyClick(window.get(), key);
     QTest::keyClick(window.get(), Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(folder.TodaysLog(), before);
-    EXPECT_EQ(window->acceleratorArmed, 1);
     EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    // None of those presses left the keys dead: once a model is known, F1 runs its READ.
+    window->session.connectedModel = "TORVEK";
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(window->PageForModel("TORVEK")->LogLine(), "Please confirm 'Zig'");
 }
 
 TEST_F(MainWindowStart, ExitOfThePageEndsTheProgram) {
@@ -390,7 +393,10 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
     // One start each; SAVE and LOAD log a second entry only on success.
     for (const char* entry : {"read start", "write satart", "[save button press]", "[load button press]"})
         EXPECT_EQ(Occurrences(log, entry), 1) << entry;
-    EXPECT_EQ(window->acceleratorArmed, 1);
+    // The keys still work after a cancelled SAVE.
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(torvek->LogLine(), "Please confirm 'Zig'");
+    EXPECT_EQ(Occurrences(folder.TodaysLog(), "read start"), 2);
 }
 
 TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
@@ -412,8 +418,10 @@ TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     EXPECT_EQ(Occurrences(log, "write satart"), 0);
     EXPECT_EQ(Occurrences(log, "[save button press]") + Occurrences(log, "[load button press]"), 0);
     EXPECT_EQ(window->PageForModel("TORVEK")->LogLine(), "Please confirm 'Zig'");
-    EXPECT_EQ(window->pageCommandsRunning, 0);
     EXPECT_EQ(window->session.exchangeBusy, 0);
+    // Once the READ has ended the keys work again.
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(Occurrences(folder.TodaysLog(), "read start"), 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,24 +40,30 @@ void Choose(QComboBox* list, int index) {
     while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
 }
 
-// Records the capcode routines a page runs, without running them, so the order of calls shows.
-template <class Page>
-class RecordingPage : public Page {
-public:
-    using Page::Page;
-    std::vector<std::string> calls;
+class Pages : public PageFixture {};
 
-protected:
-    void DeriveCapcodes() override { calls.push_back("DeriveCapcodes"); }
-    void UpdateCapcode2() override { calls.push_back("UpdateCapcode2"); }
-    void SwitchCapcodeForm() override { calls.push_back("SwitchCapcodeForm"); }
-    void ApplyMode() override { calls.push_back("ApplyMode"); }
-    void MultipleChanged() override { calls.push_back("MultipleChanged"); }
+using Capcodes = std::array<const char*, 7>;
+
+// What the user sees of the capcode derivation: the seven capcodes, Base ID, Pager Number, Multiple
+// and whether it can be chosen, and the LOG line.
+struct Derived {
+    Capcodes capcodes;
+    const char* baseId;
+    const char* pagerNumber;
+    const char* multiple;
+    bool multipleEnabled;
+    const char* log = "";
 };
 
-using Calls = std::vector<std::string>;
-
-class Pages : public PageFixture {};
+void ExpectDerived(const PagerPage& page, const Derived& shown) {
+    const PagerSettings now = page.ReadSettings();
+    for (size_t index = 0; index < 7; ++index) EXPECT_EQ(now.capcodes[index], shown.capcodes[index]) << "C" << index + 1;
+    EXPECT_EQ(now.baseId, shown.baseId);
+    EXPECT_EQ(now.pagerNumber, shown.pagerNumber);
+    EXPECT_EQ(now.multiple, shown.multiple);
+    EXPECT_EQ(ControlById<QWidget>(&page, 1014)->isEnabled(), shown.multipleEnabled);
+    EXPECT_EQ(page.LogLine().toStdString(), shown.log);
+}
 
 // --- defaults -------------------------------------------------------------------------------
 
@@ -428,92 +435,143 @@ TEST_F(Pages, TorvekVantoDeskLocksMultipleWhileCapcode2BeginsWithZeros) {
 
 // --- handlers ------------------------------------------------------------------------------
 
-TEST_F(Pages, PageStartRunsTheCapcodeRoutinesInOrder) {
-    RecordingPage<CTAB1> miraldos(window, &window);
-    RecordingPage<CTAB2> torvek(window, &window);
-    RecordingPage<CTAB3> pellwin(window, &window);
-    RecordingPage<CTAB4> zunovex(window, &window);
-    const std::pair<PagerPage*, Calls*> pages[] = {
-        {&miraldos, &miraldos.calls}, {&torvek, &torvek.calls}, {&pellwin, &pellwin.calls}, {&zunovex, &zunovex.calls}};
-    for (auto [page, calls] : pages) page->StartPage();
-    EXPECT_EQ(miraldos.calls, (Calls{"UpdateCapcode2", "DeriveCapcodes"}));
-    EXPECT_EQ(torvek.calls, (Calls{"UpdateCapcode2", "ApplyMode"}));
-    EXPECT_EQ(pellwin.calls, (Calls{"UpdateCapcode2", "DeriveCapcodes", "ApplyMode"}));
-    EXPECT_EQ(zunovex.calls, (Calls{"UpdateCapcode2", "DeriveCapcodes", "ApplyMode"}));
+// Page start shows the capcodes of the first Base ID and pager 1; TORVEK first builds its HME list
+// through the mode routine. Base ID "000" locks Multiple.
+TEST_F(Pages, PageStartShowsTheDerivedCapcodes) {
+    const std::pair<const char*, Derived> cases[] = {
+        {"MIRALDOS",
+         {{"0009984", "0000008", "0000000", "0009992", "0079992", "0079984", "0708000"}, "000", "1", "+8", false}},
+        {"TORVEK",
+         {{"0017288", "0010008", "0010000", "0017296", "0017304", "0017312", "0708000"}, "001", "1", "+8", true}},
+        {"PELLWIN",
+         {{"0009984", "0000008", "0000000", "0009992", "0009952", "0009960", "0708000"}, "000", "1", "+8", false}},
+        {"ZUNOVEX",
+         {{"0009984", "0000008", "0000000", "0009992", "0009952", "0009960", "0708000"}, "000", "1", "+8", false}},
+    };
+    for (const auto& [model, shown] : cases) {
+        SCOPED_TRACE(model);
+        auto page = Start(model);
+        ExpectDerived(*page, shown);
+        EXPECT_TRUE(Get(*page, 1024)->isEnabled());
+        EXPECT_TRUE(page->PageEnabled());
+    }
 }
 
 TEST_F(Pages, ListChoicesMadeFromCodeRunNoHandler) {
-    RecordingPage<CTAB3> page(window, &window);
-    page.StartPage();
-    page.calls.clear();
-    Get<QComboBox>(page, 1010)->setCurrentIndex(20);
-    Get<QComboBox>(page, 1014)->setCurrentIndex(0);
-    Get<QComboBox>(page, 1013)->setCurrentIndex(0);
-    Get<QCheckBox>(page, 1024)->setChecked(true);
-    Get<QCheckBox>(page, 1024)->setChecked(false);
-    EXPECT_EQ(page.calls, Calls{});
+    auto page = Start("PELLWIN");
+    const PagerSettings before = page->ReadSettings();
+    Get<QComboBox>(*page, 1010)->setCurrentIndex(20);  // "020"
+    Get<QComboBox>(*page, 1014)->setCurrentIndex(0);   // "+1"
+    Get<QComboBox>(*page, 1013)->setCurrentIndex(0);
+    EXPECT_FALSE(Get(*page, 1014)->isEnabled());  // still locked as Base ID "000" left it
+    for (bool checked : {true, false}) {
+        Get<QCheckBox>(*page, 1024)->setChecked(checked);
+        for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+        EXPECT_TRUE(Get(*page, 1010)->isEnabled());
+        EXPECT_TRUE(Get(*page, 1029)->isEnabled());
+    }
+    EXPECT_EQ(page->ReadSettings().capcodes, before.capcodes);
 
-    // The Pager Number is different: every change runs its handler, from code too.
-    Get<QLineEdit>(page, 1029)->setText("7");
-    EXPECT_EQ(page.calls, Calls{"UpdateCapcode2"});
-    page.SetPagerNumber("7");
-    EXPECT_EQ(page.calls, (Calls{"UpdateCapcode2", "UpdateCapcode2"}));
-    page.calls.clear();
-    QTest::keyClicks(Get(page, 1029), "3");
-    EXPECT_EQ(page.calls, Calls{"UpdateCapcode2"});
+    // The Pager Number is different: every change runs its handler, from code too, on the lists as
+    // they now stand.
+    Get<QLineEdit>(*page, 1029)->setText("7");
+    EXPECT_EQ(page->ReadSettings().capcodes[1], "0200007");
+    Get<QComboBox>(*page, 1010)->setCurrentIndex(30);  // "030"
+    page->SetPagerNumber("7");
+    EXPECT_EQ(page->ReadSettings().capcodes[1], "0300007");
+    Get<QComboBox>(*page, 1010)->setCurrentIndex(40);  // "040"
+    Get<QLineEdit>(*page, 1029)->end(false);
+    QTest::keyClicks(Get(*page, 1029), "3");
+    EXPECT_EQ(page->ReadSettings().pagerNumber, "73");
+    EXPECT_EQ(page->ReadSettings().capcodes[1], "0400073");
 }
 
+// A user's choice on a list runs that model's handlers; each step is made where what they derive
+// shows: "+1" for the switch of form and the Multiple handler, a pager past 1249 for the ceilings.
 TEST_F(Pages, UserChoicesRunTheirModelsHandlers) {
-    struct HandlerCase {
-        const char* what;
-        int listId;
-        Qt::Key key;
-        Calls expected;
+    struct ChoiceCase {
+        int id;          // a list: arrow keys to the entry `to`; the Pager Number: `to` typed
+        const char* to;
+        Derived shown;
     };
-    RecordingPage<CTAB1> miraldos(window, &window);
-    RecordingPage<CTAB2> torvek(window, &window);
-    RecordingPage<CTAB3> pellwin(window, &window);
-    const std::vector<std::pair<PagerPage*, Calls*>> pages = {
-        {&miraldos, &miraldos.calls}, {&torvek, &torvek.calls}, {&pellwin, &pellwin.calls}};
-    const std::vector<HandlerCase> cases[] = {
-        {{"Base ID", 1010, Qt::Key_Down, {"UpdateCapcode2", "DeriveCapcodes", "SwitchCapcodeForm"}},
-         {"Multiple", 1014, Qt::Key_Up, {"MultipleChanged"}},
-         {"Alert", 1015, Qt::Key_Down, {}}},
-        {{"Base ID", 1010, Qt::Key_Down, {"DeriveCapcodes", "MultipleChanged"}},
-         {"Multiple", 1014, Qt::Key_Up, {"MultipleChanged"}},
-         {"Mode", 1013, Qt::Key_Down, {"ApplyMode", "SwitchCapcodeForm"}}},
-        {{"Base ID", 1010, Qt::Key_Down, {"DeriveCapcodes", "SwitchCapcodeForm", "UpdateCapcode2"}},
-         {"Multiple", 1014, Qt::Key_Up, {"MultipleChanged"}}},
+    const std::pair<const char*, std::vector<ChoiceCase>> cases[] = {
+        {"MIRALDOS",
+         {{1029, "2000",
+           {{"0009984", "0016000", "0000000", "0009992", "0079992", "0079984", "0708000"}, "000", "2000", "+8", false}},
+          {1010, "008",
+           {{"0089984", "0089992", "0080000", "0089992", "0089999", "0089998", "0708000"}, "008", "1249", "+8", true}},
+          {1014, "+1",
+           {{"0081248", "0081249", "0080000", "0081249", "0089999", "0089998", "0701000"}, "008", "1249", "+1", true}},
+          {1010, "009",
+           {{"0091248", "0091249", "0090000", "0091249", "0099999", "0099998", "0701000"}, "009", "1249", "+1", true}},
+          {1015, "Flash Only",
+           {{"0091248", "0091249", "0090000", "0091249", "0099999", "0099998", "0701000"}, "009", "1249", "+1", true}}}},
+        {"TORVEK",
+         {{1010, "002",
+           {{"0027288", "0020008", "0020000", "0027296", "0027304", "0027312", "0708000"}, "002", "1", "+8", true}},
+          {1014, "+1",
+           {{"0020911", "0020001", "0020000", "0020912", "0020913", "0020914", "0701000"}, "002", "1", "+1", true}},
+          {1010, "003",
+           {{"0030911", "0030001", "0030000", "0030912", "0030913", "0030914", "0701000"}, "003", "1", "+1", true}},
+          {1013, "VANTO-SERV",
+           {{"0079928", "0000008", "0100000", "0000000", "0000000", "0000000", "0708000"}, "000", "1", "+8", false}},
+          {1010, "050",
+           {{"0509991", "0509001", "0509980", "0509101", "0509201", "0509301", "0701000"}, "050", "1", "+1", false}},
+          {1013, "HME",
+           {{"0010911", "0010001", "0010000", "0010912", "0010913", "0010914", "0701000"}, "001", "1", "+1", true}}}},
+        {"PELLWIN",
+         {{1010, "001",
+           {{"0019984", "0010008", "0010000", "0019992", "0019952", "0019960", "0708000"}, "001", "1", "+8", true}},
+          {1014, "+1",
+           {{"0011248", "0010001", "0010000", "0011249", "0011244", "0011245", "0701000"}, "001", "1", "+1", true}},
+          {1029, "1300",
+           {{"0011248", "0011300", "0010000", "0011249", "0011244", "0011245", "0701000"}, "001", "1300", "+1", true}},
+          {1010, "000",
+           {{"0009984", "0009992", "0000000", "0009992", "0009952", "0009960", "0708000"}, "000", "1249", "+8", false,
+            "Please confirm Multiple."}}}},
     };
-    for (size_t index = 0; index < pages.size(); ++index) {
-        auto [page, calls] = pages[index];
-        page->StartPage();
-        auto* baseIds = Get<QComboBox>(*page, 1010);
-        if (baseIds->count() == 0) baseIds->addItems({"001", "002"});  // the recorded mode routine built none
-        for (const HandlerCase& handler : cases[index]) {
-            SCOPED_TRACE(page->ModelWord() + " " + handler.what);
-            page->SetPageEnabled(true);
-            calls->clear();
-            auto* list = Get<QComboBox>(*page, handler.listId);
-            const int before = list->currentIndex();
-            QTest::keyClick(list, handler.key);
-            ASSERT_NE(list->currentIndex(), before);
-            EXPECT_EQ(*calls, handler.expected);
+    for (const auto& [model, choices] : cases) {
+        auto page = Start(model);
+        for (const ChoiceCase& choice : choices) {
+            SCOPED_TRACE(std::string(model) + " " + std::to_string(choice.id) + " " + choice.to);
+            if (auto* list = qobject_cast<QComboBox*>(Get(*page, choice.id))) {
+                const int entry = list->findText(choice.to);
+                ASSERT_GE(entry, 0);
+                Choose(list, entry);
+            } else {
+                TypeInto(Get<QLineEdit>(*page, choice.id), choice.to);
+            }
+            ExpectDerived(*page, choice.shown);
         }
     }
 }
 
+// Each step of the arrow keys through the Modes is a Mode choice: capcode 2 moves to the first Base ID
+// of the new list and the mode routine derives the rest from the Pager Number.
 TEST_F(Pages, TorvekModeChoiceRunsTheModeRoutine) {
-    RecordingPage<CTAB2> page(window, &window);
-    page.StartPage();
-    page.calls.clear();
-    Get<QLineEdit>(page, 1002)->setText("0120096");
-    Choose(Get<QComboBox>(page, 1013), 3);  // three steps: SERV, MGR, DESK
-    EXPECT_EQ(page.calls, (Calls{"ApplyMode", "SwitchCapcodeForm", "ApplyMode", "SwitchCapcodeForm", "ApplyMode",
-                                 "SwitchCapcodeForm"}));
-    EXPECT_EQ(Get<QLineEdit>(page, 1002)->text(), "0000096");  // capcode 2 points at the first entry
-    Choose(Get<QComboBox>(page, 1013), 0);
-    EXPECT_EQ(Get<QLineEdit>(page, 1002)->text(), "0010096");
+    auto page = Start("TORVEK");
+    auto* baseIds = Get<QComboBox>(*page, 1010);
+    Choose(baseIds, baseIds->findText("012"));
+    TypeInto(Get<QLineEdit>(*page, 1029), "12");
+    ASSERT_EQ(page->ReadSettings().capcodes[1], "0120096");
+    const std::pair<const char*, Derived> steps[] = {
+        {"VANTO-SERV",
+         {{"0079928", "0000096", "0100000", "0000000", "0000000", "0000000", "0708000"}, "000", "12", "+8", false}},
+        {"VANTO-MGR",
+         {{"0900000", "0000096", "0100000", "0000000", "0000000", "0000000", "0708000"}, "000", "12", "+8", false}},
+        {"VANTO-DESK",
+         {{"0009984", "0000096", "0000000", "0009992", "0079992", "0079984", "0708000"}, "000", "12", "+8", false}},
+    };
+    auto* mode = Get<QComboBox>(*page, 1013);
+    for (const auto& [modeText, shown] : steps) {
+        SCOPED_TRACE(modeText);
+        QTest::keyClick(mode, Qt::Key_Down);
+        ASSERT_EQ(mode->currentText(), modeText);
+        ExpectDerived(*page, shown);
+    }
+    Choose(mode, 0);
+    ExpectDerived(*page,
+                  {{"0017288", "0010096", "0010000", "0017296", "0017304", "0017312", "0708000"}, "001", "12", "+8", true});
 }
 
 TEST_F(Pages, PellwinLogsOutAtStartWhileTheLinkIsClosed) {
