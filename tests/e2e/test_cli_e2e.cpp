@@ -34,7 +34,7 @@ class CliE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program folder is the executable's: a copy of it runs from the test's folder.
-        const QString source = qEnvironmentVariable("QUENLARK_BIN_DIR") + "/quenlark-cli";
+        const QString source = BuiltProgramPath("quenlark-cli");
         cli = QString::fromStdString(folder.Path()) + "/quenlark-cli";
         ASSERT_TRUE(QFile::copy(source, cli)) << source.toStdString();
         folder.WriteFile("Quenlark.ports", "");

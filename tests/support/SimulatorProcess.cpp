@@ -13,13 +13,15 @@ namespace {
 constexpr int kStartBoundMs = 10000;
 constexpr int kStopBoundMs = 10000;
 
-QString SimulatorPath() {
-    QString dir = qEnvironmentVariable("QUENLARK_BIN_DIR");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
-    return dir + "/quenlark-sim";
-}
+QString SimulatorPath() { return BuiltProgramPath("quenlark-sim"); }
 
 }  // namespace
+
+QString BuiltProgramPath(const QString& name) {
+    QString dir = qEnvironmentVariable("QUENLARK_BIN_DIR");
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();  // the tests are built beside them
+    return dir + "/" + name;
+}
 
 SimulatorProcess::SimulatorProcess(std::string programFolder, std::string name)
     : folder_(std::move(programFolder)), name_(std::move(name)) {}

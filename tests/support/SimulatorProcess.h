@@ -6,6 +6,10 @@
 // quenlark-sim on a pty of its own for the end-to-end tests: started with the given options, its
 // port taken from the line it prints, stopped and reaped at the end. Every run records the frames
 // both ways in a file in the test's program folder.
+// A program of this build (quenlark, quenlark-sim, quenlark-cli): from QUENLARK_BIN_DIR, or beside
+// the running test.
+QString BuiltProgramPath(const QString& name);
+
 class SimulatorProcess {
 public:
     // `programFolder` holds Quenlark.ports and the record; `name` tells several simulators apart.
