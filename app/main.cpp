@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "app/QuenlarkApp.h"
+#include "ui/QuenlarkApp.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    return CQUENLARKApp().Run();
+    return QuenlarkApp().Run();
 }

@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/DialogLayout.h"
-#include "app/MainWindow.h"
+#include "ui/DialogLayout.h"
+#include "ui/MainWindow.h"
 #include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
-#include "app/Prompts.h"
+#include "ui/Prompts.h"
 #include "protocol/CommandTraits.h"
-#include "pager/PagerPage.h"
+#include "ui/pages/PagerPage.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         }
         const std::string port = sim.readLine().trimmed().toStdString();
         user.selectPellwin = setup.viaSelection;
-        CQUENLARKDlg window;
+        MainWindow window;
         window.Initialise();
         for (int i = 0; i < 100 && !window.ModelPagesCreated(); ++i) PumpMessagesFor(100);
         window.ConnectToPort(port);

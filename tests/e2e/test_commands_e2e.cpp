@@ -12,10 +12,10 @@
 #include <utility>
 #include <memory>
 
-#include "app/DialogLayout.h"
+#include "ui/DialogLayout.h"
 #include "device/PumpMessages.h"
 #include "device/ReceiveQueue.h"
-#include "pager/PagerPage.h"
+#include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
 #include "support/SimulatorProcess.h"
 

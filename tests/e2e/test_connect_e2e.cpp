@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/DialogLayout.h"
+#include "ui/DialogLayout.h"
 #include "device/PumpMessages.h"
 #include "session/SettingsStore.h"
 #include "protocol/Frames.h"
-#include "link/PortCheckDialog.h"
-#include "link/PortDiscovery.h"
-#include "pager/PagerPage.h"
+#include "ui/PortCheckDialog.h"
+#include "ui/PortDiscovery.h"
+#include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
 #include "support/SimulatorProcess.h"
 
@@ -54,13 +54,13 @@ protected:
             return modal.result();
         }
         if (modal.objectName() == "139") {
-            idleDuringCheck = window->ShownPage() == window->IdlePage();
+            idleDuringCheck = window->ShownPage() == window->Idle();
             if (onCheckUsb) onCheckUsb();
             return modal.exec();
         }
         if (modal.objectName() != "134") return QDialog::Rejected;
         SetWaitOverride({});
-        auto& dialog = static_cast<CheckDlg&>(modal);
+        auto& dialog = static_cast<PortCheckDialog&>(modal);
         auto* user = new QTimer(&dialog);
         QObject::connect(user, &QTimer::timeout, &dialog, [this, &dialog, user] {
             if (!dialog.ConnectionButton()->isEnabled()) return;  // still searching
@@ -145,7 +145,7 @@ TEST_F(ConnectE2E, SilentUsbProgrammerAndGarbageAreDiagnosed) {
     Start();
     EXPECT_EQ(listed, (QStringList{QString::fromStdString("Please disconnect and reconnect the USB.|" + silent),
                                    QString::fromStdString("Data Error.|" + garbage)}));
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_EQ(Count(), 1);
 }
 
@@ -172,7 +172,7 @@ TEST_F(ConnectE2E, UnpluggedProgrammerIsReconnectedThenReportedGone) {
     window->session.channel.write(Frame(kIdentifyBody));
     ASSERT_TRUE(QTest::qWaitFor([this] { return modals.contains("139"); }, 10000));
     EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_EQ(window->session.linkOpen, 0);
     EXPECT_NE(folder.TodaysLog().find("[usb disabled]"), std::string::npos);
 }

@@ -6,7 +6,7 @@
 #include <QtGlobal>
 #include <sys/stat.h>
 
-#include "link/PortDiscovery.h"
+#include "ui/PortDiscovery.h"
 #include "support/TestSupport.h"
 
 namespace {

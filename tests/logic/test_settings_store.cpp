@@ -7,7 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "app/MainWindow.h"
+#include "ui/MainWindow.h"
 #include "session/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -72,7 +72,7 @@ protected:
 TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     WriteVer("ver7");
-    CQUENLARKDlg window;
+    MainWindow window;
     window.LoadStoredSettings();
     EXPECT_EQ(window.windowTitle(), "::: QUENLARK ver 7 :::");
     EXPECT_EQ(window.registryVersion, "ver7");
@@ -85,27 +85,27 @@ TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
 TEST_F(SettingsStoreFiles, MissingRegistryValueFailsTheCheckUntilAConnectionWritesIt) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     {
-        CQUENLARKDlg window;
+        MainWindow window;
         window.LoadStoredSettings();
         EXPECT_EQ(window.registryVersion, "");
         EXPECT_FALSE(DriverCheckPasses(window.registryVersion));
         window.RecordConnectionAndReport();
     }
-    CQUENLARKDlg nextStart;
+    MainWindow nextStart;
     nextStart.LoadStoredSettings();
     EXPECT_EQ(nextStart.registryVersion, "ver7");
     EXPECT_TRUE(DriverCheckPasses(nextStart.registryVersion));
 }
 
 TEST_F(SettingsStoreFiles, WithoutAFileTheTitleStaysAndTheCountNeverStarts) {
-    CQUENLARKDlg window;
+    MainWindow window;
     window.LoadStoredSettings();
     EXPECT_EQ(window.windowTitle(), "::: QUENLARK :::");
     EXPECT_FALSE(DriverCheckPasses(window.registryVersion));
     window.RecordConnectionAndReport();
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "\n\n1\n");
     CurrentSettings() = {};
-    CQUENLARKDlg nextStart;
+    MainWindow nextStart;
     nextStart.LoadStoredSettings();
     EXPECT_EQ(CurrentSettings().headerToken, "1");
     EXPECT_EQ(CurrentSettings().connectCount, 0);
@@ -114,7 +114,7 @@ TEST_F(SettingsStoreFiles, WithoutAFileTheTitleStaysAndTheCountNeverStarts) {
 
 TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
-    CQUENLARKDlg window;
+    MainWindow window;
     window.LoadStoredSettings();
     // A disk that takes only five bytes: the new file cannot be completed.
     rlimit previous{};
@@ -131,7 +131,7 @@ TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
 TEST_F(SettingsStoreFiles, AnUnwritableUserStoreIsReported) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     folder.WriteFile("config", "a file where the store's folder should be");
-    CQUENLARKDlg window;
+    MainWindow window;
     window.LoadStoredSettings();
     window.RecordConnectionAndReport();
     EXPECT_EQ(responder.messages, QStringList{QStringLiteral("등록 실패.. 뭡니까?")});
@@ -164,7 +164,7 @@ TEST_F(SettingsStoreFiles, APipeInPlaceOfEitherFileIsTakenAsUnusable) {
         if (std::string(c.pipe) != "Quenlark.ini") own.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
         CurrentSettings() = {};
         responder.messages.clear();
-        CQUENLARKDlg window;
+        MainWindow window;
         const std::string pipe = own.Path() + "/" + c.pipe;
         EXPECT_TRUE(ReturnsDespitePipeAt(pipe, [&] {
             window.LoadStoredSettings();

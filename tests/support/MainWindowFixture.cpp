@@ -24,7 +24,7 @@ void MainWindowFixture::WriteSettings(const std::string& iniBytes, const std::st
 }
 
 void MainWindowFixture::Start() {
-    window = std::make_unique<CQUENLARKDlg>();
+    window = std::make_unique<MainWindow>();
     window->Initialise();
     window->show();
     // The start-up timer is a real one; the page creation follows it.

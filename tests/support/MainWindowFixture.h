@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <memory>
 
-#include "app/MainWindow.h"
+#include "ui/MainWindow.h"
 #include "support/TestSupport.h"
 
 // A started main window in a program folder of its own, with the user's answers recorded and the
@@ -21,7 +21,7 @@ protected:
     FixedClock clock{LocalTime{2026, 12, 12, 9, 30, 0}};
     RecordingResponder responder;
     VirtualWaits waits;
-    std::unique_ptr<CQUENLARKDlg> window;
+    std::unique_ptr<MainWindow> window;
 
 private:
     QByteArray previousConfig_;

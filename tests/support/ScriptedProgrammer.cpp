@@ -54,8 +54,8 @@ void ScriptedProgrammers::Unplug(const std::string& path) {
 #include <QTableWidget>
 #include <sstream>
 
-#include "app/Connection.h"
-#include "link/PortDiscovery.h"
+#include "session/Connect.h"
+#include "ui/PortDiscovery.h"
 
 void ProgrammerFixture::SetUp() {
     SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
@@ -78,8 +78,8 @@ void ProgrammerFixture::WritePorts(const std::vector<std::pair<std::string, std:
     folder.WriteFile("Quenlark.ports", bytes);
 }
 
-CheckDlg& ProgrammerFixture::OpenPortCheck() {
-    dialog = new CheckDlg(*window);
+PortCheckDialog& ProgrammerFixture::OpenPortCheck() {
+    dialog = new PortCheckDialog(*window);
     window->portCheckDialog = dialog;
     dialog->OnInitDialog();
     return *dialog;

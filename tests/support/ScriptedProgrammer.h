@@ -35,7 +35,7 @@ private:
 #include <QStringList>
 #include <vector>
 
-#include "link/PortCheckDialog.h"
+#include "ui/PortCheckDialog.h"
 #include "support/MainWindowFixture.h"
 
 // A started main window whose port search sees only the ports the test registers in the program
@@ -48,12 +48,12 @@ protected:
     // Registers "<device name> <port>" lines, in order.
     void WritePorts(const std::vector<std::pair<std::string, std::string>>& entries);
     // The port check dialog as its opening leaves it, made the main window's own.
-    CheckDlg& OpenPortCheck();
+    PortCheckDialog& OpenPortCheck();
     // Each row as "No|Mode|Port".
     QStringList Rows() const;
     // Today's log lines that begin with `prefix` ("[PS]").
     QStringList LogLines(const std::string& prefix) const;
 
     ScriptedProgrammers programmers;
-    CheckDlg* dialog = nullptr;
+    PortCheckDialog* dialog = nullptr;
 };

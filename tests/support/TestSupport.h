@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Prompts.h"
+#include "ui/Prompts.h"
 #include "protocol/PagerSettings.h"
 #include "session/Clock.h"
 

@@ -7,9 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/DialogLayout.h"
-#include "app/MainWindow.h"
-#include "pager/Pages.h"
+#include "ui/DialogLayout.h"
+#include "ui/MainWindow.h"
+#include "ui/pages/IdlePage.h"
+#include "ui/pages/MiraldosPage.h"
+#include "ui/pages/PellwinPage.h"
+#include "ui/pages/TorvekPage.h"
+#include "ui/pages/ZunovexPage.h"
 #include "support/TestSupport.h"
 
 class PageFixture : public ::testing::Test {
@@ -36,5 +40,5 @@ protected:
 
     TempProgramFolder folder;
     FixedClock clock{LocalTime{2026, 3, 4, 10, 0, 0}};
-    CQUENLARKDlg window;
+    MainWindow window;
 };

@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogLayout.h"
-#include "app/MainWindow.h"
+#include "ui/DialogLayout.h"
+#include "ui/MainWindow.h"
 #include "protocol/CapcodeRoutines.h"
-#include "pager/Pages.h"
+#include "ui/pages/IdlePage.h"
+#include "ui/pages/MiraldosPage.h"
+#include "ui/pages/PellwinPage.h"
+#include "ui/pages/TorvekPage.h"
+#include "ui/pages/ZunovexPage.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"
 #include "support/TorvekModeRows.h"

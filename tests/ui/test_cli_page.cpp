@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/SettingsPage.h"
-#include "pager/PageCommands.h"
+#include "ui/pages/PageCommands.h"
 #include "protocol/SettingsTextFile.h"
 #include "PageFixture.h"
 

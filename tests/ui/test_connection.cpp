@@ -10,20 +10,20 @@
 #include <QTimer>
 #include <unistd.h>
 
-#include "app/Connection.h"
-#include "app/DialogLayout.h"
-#include "app/SelectTypeDialog.h"
+#include "session/Connect.h"
+#include "ui/DialogLayout.h"
+#include "ui/SelectTypeDialog.h"
 #include "session/SettingsStore.h"
-#include "link/CheckUsbDialog.h"
-#include "link/PortDiscovery.h"
-#include "pager/PagerPage.h"
+#include "ui/UsbRecheckDialog.h"
+#include "ui/PortDiscovery.h"
+#include "ui/pages/PagerPage.h"
 #include "support/ScriptedProgrammer.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-QString Message(const CheckDlg& dialog) {
+QString Message(const PortCheckDialog& dialog) {
     return dialog.MessageLine()->count() ? dialog.MessageLine()->item(0)->text() : QString();
 }
 
@@ -39,9 +39,9 @@ protected:
             }
             if (modal.objectName() == "139") {
                 inCheckUsb.reconnectInProgress = window->reconnectInProgress;
-                inCheckUsb.idleShown = window->ShownPage() == window->IdlePage();
+                inCheckUsb.idleShown = window->ShownPage() == window->Idle();
                 if (beforeCheckUsb) beforeCheckUsb();
-                static_cast<CCHECKUSB_DLG&>(modal).OnCheckTimer();
+                static_cast<UsbRecheckDialog&>(modal).OnCheckTimer();
                 return modal.result();
             }
             return int(QDialog::Rejected);
@@ -50,7 +50,7 @@ protected:
 
     // Runs the real port check dialog: once its search is done, the user ticks the first row and
     // connects when `connects` says so, then closes the dialog if it is still open.
-    int RunPortCheckAsUser(CheckDlg& check, std::function<bool()> connects) {
+    int RunPortCheckAsUser(PortCheckDialog& check, std::function<bool()> connects) {
         auto* user = new QTimer(&check);
         QObject::connect(user, &QTimer::timeout, &check, [&check, user, connects] {
             if (!check.ConnectionButton()->isEnabled()) return;  // still searching
@@ -84,13 +84,13 @@ protected:
 TEST(SelectTypeDialog, StartsWithMiraldosAndKeepsTheSelectionWhenClosed) {
     QWidget parent;
     {
-        CSELECT_TYPE_DLG select(&parent);
+        SelectTypeDialog select(&parent);
         EXPECT_TRUE(ControlById<QRadioButton>(&select, 1047)->isChecked());
         ControlById<QRadioButton>(&select, 1048)->click();
         select.reject();
         EXPECT_EQ(select.Selection(), "PELLWIN");
     }
-    CSELECT_TYPE_DLG again(&parent);
+    SelectTypeDialog again(&parent);
     EXPECT_EQ(again.Selection(), "MIRALDOS");
     EXPECT_TRUE(ControlById<QRadioButton>(&again, 1047)->isChecked());
 }
@@ -160,7 +160,7 @@ TEST_F(Connection, UnrecognisedReplyReturnsTheDialogToReady) {
     EXPECT_EQ(window->session.identifyDone, 0);
     EXPECT_FALSE(window->session.channel.running());
     EXPECT_TRUE(window->Control(1003)->isEnabled());
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->ConnectionButton()->isEnabled());
     EXPECT_TRUE(dialog->TimerArmed(1));
@@ -175,7 +175,7 @@ TEST_F(Connection, OpenFailureUnlessAPortWasAcceptedBefore) {
     window->ConnectToPort(missing);
     EXPECT_EQ(waits.elapsedMs, before);  // no identify exchange
     EXPECT_EQ(Message(*dialog), "ERROR : <!> Port Open Error.");
-    EXPECT_EQ(window->IdlePage()->LogLine(), QString::fromStdString(missing + " The port is being used."));
+    EXPECT_EQ(window->Idle()->LogLine(), QString::fromStdString(missing + " The port is being used."));
     const QStringList log = LogLines("[");
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], "[DB]-[09:30:00]-[disconnect button press]");
@@ -212,7 +212,7 @@ TEST_F(Connection, LinkLostDuringTheIdentifyIsNotASuccess) {
     EXPECT_EQ(Message(*dialog), "ERROR : <!> Port Open Error. - USB has been disabled.");
     EXPECT_EQ(LogLines("[CF]").back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error. - USB has been disabled.");
     EXPECT_EQ(window->session.identifyDone, 0);
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -263,7 +263,7 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
             EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
             EXPECT_EQ(LogLines("[UD]").back(), "[UD]-[09:30:00]-[usb disabled]");
             EXPECT_EQ(window->session.linkOpen, 0);
-            EXPECT_EQ(window->ShownPage(), window->IdlePage());
+            EXPECT_EQ(window->ShownPage(), window->Idle());
             EXPECT_EQ(window->StatusLine(), "");
         }
         window->session.channel.close();
@@ -300,7 +300,7 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(window->reconnectInProgress, 0);
     EXPECT_FALSE(window->session.channel.running());
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->ShownPage(), window->Idle());
 }
 
 // The close box hides the port check dialog, but what it runs goes on inside its loop until done:
@@ -324,11 +324,11 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
         WritePorts({{"USBSER000", port}});
         responder.modalDialogs.clear();
         const int failures = int(LogLines("[CF]").size());
-        QPointer<CheckDlg> first;
+        QPointer<PortCheckDialog> first;
         bool connecting = false;
         responder.onModal = [&](QDialog& modal) {
             if (modal.objectName() != "134") return int(QDialog::Rejected);
-            auto& check = static_cast<CheckDlg&>(modal);
+            auto& check = static_cast<PortCheckDialog&>(modal);
             if (!first) first = &check;
             return RunPortCheckAsUser(check, [&] {
                 connecting = c.connect && &check == first.data();
@@ -352,7 +352,7 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
         EXPECT_EQ(programmers.FramesReceived(port), c.frames);  // no second search probed it
         EXPECT_EQ(int(LogLines("[CF]").size()), failures + c.failures);
         EXPECT_TRUE(first.isNull());  // gone once its run was over
-        EXPECT_EQ(window->ShownPage(), window->IdlePage());
+        EXPECT_EQ(window->ShownPage(), window->Idle());
     }
 }
 
@@ -370,16 +370,16 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     responder.modalDialogs.clear();
 
     std::string second;
-    QPointer<CCHECKUSB_DLG> checking;
+    QPointer<UsbRecheckDialog> checking;
     const auto answerSelectType = responder.onModal;
     responder.onModal = [&](QDialog& modal) {
         if (modal.objectName() == "140") return answerSelectType(modal);
-        if (modal.objectName() == "134") return RunPortCheckAsUser(static_cast<CheckDlg&>(modal), [] { return true; });
+        if (modal.objectName() == "134") return RunPortCheckAsUser(static_cast<PortCheckDialog&>(modal), [] { return true; });
         // Back on the same port while the checking-USB dialog counts down.
         second = programmers.Add(miraldos);
         unlink(link.c_str());
         EXPECT_EQ(symlink(second.c_str(), link.c_str()), 0);
-        checking = static_cast<CCHECKUSB_DLG*>(&modal);
+        checking = static_cast<UsbRecheckDialog*>(&modal);
         QTimer::singleShot(15000, &modal, &QDialog::reject);  // never hang a run
         return modal.exec();
     };

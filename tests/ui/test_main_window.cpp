@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/DialogLayout.h"
-#include "app/QuenlarkApp.h"
+#include "ui/DialogLayout.h"
+#include "ui/QuenlarkApp.h"
 #include "session/ActivityLog.h"
-#include "pager/PagerPage.h"
+#include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
     EXPECT_TRUE(window->Control(1003)->isEnabled());
     EXPECT_FALSE(window->Control(1001)->isEnabled());
     EXPECT_FALSE(window->Control(1000)->isEnabled());
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_FALSE(window->session.echoReceived);
     EXPECT_EQ(window->session.accessLevel, AccessLevel::Master);
 }
@@ -50,14 +50,14 @@ TEST_F(MainWindowStart, PagesSitBelowTheStatusLine) {
         EXPECT_EQ(page->x(), 0) << model;
         EXPECT_FALSE(page->isVisible()) << model;
     }
-    const QWidget* exit = ControlById(window->IdlePage(), 1020);
+    const QWidget* exit = ControlById(window->Idle(), 1020);
     ASSERT_NE(exit, nullptr);
     EXPECT_LE(exit->mapTo(window.get(), QPoint(0, exit->height())).y(), window->height());
 }
 
 TEST_F(MainWindowStart, EnterAndEscapeNeverCloseTheWindow) {
     Start();
-    QWidget* pagerEdit = ControlById(window->IdlePage(), 1021);
+    QWidget* pagerEdit = ControlById(window->Idle(), 1021);
     for (QWidget* target : {static_cast<QWidget*>(window.get()), window->Control(1003), pagerEdit}) {
         ASSERT_NE(target, nullptr);
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
@@ -72,7 +72,7 @@ TEST_F(MainWindowStart, FunctionKeysDoNothingBeforeAModelIsKnown) {
     for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F9}) QTest::keyClick(window.get(), key);
     QTest::keyClick(window.get(), Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(folder.TodaysLog(), before);
-    EXPECT_EQ(window->ShownPage(), window->IdlePage());
+    EXPECT_EQ(window->ShownPage(), window->Idle());
     // None of those presses left the keys dead: once a model is known, F1 runs its READ.
     window->session.connectedModel = "TORVEK";
     QTest::keyClick(window.get(), Qt::Key_F1);
@@ -81,7 +81,7 @@ TEST_F(MainWindowStart, FunctionKeysDoNothingBeforeAModelIsKnown) {
 
 TEST_F(MainWindowStart, ExitOfThePageEndsTheProgram) {
     Start();
-    auto* exit = ControlById<QPushButton>(window->IdlePage(), 1020);
+    auto* exit = ControlById<QPushButton>(window->Idle(), 1020);
     ASSERT_NE(exit, nullptr);
     exit->click();
     EXPECT_FALSE(window->isVisible());
@@ -179,13 +179,13 @@ protected:
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* main = qobject_cast<CQUENLARKDlg*>(widget); main && main->isVisible()) {
+                if (auto* main = qobject_cast<MainWindow*>(widget); main && main->isVisible()) {
                     windowShown = true;
                     main->CloseMainWindow();
                 }
         });
         closer.start(50);
-        return CQUENLARKApp(folder).Run();
+        return QuenlarkApp(folder).Run();
     }
 
     TempProgramFolder folder;

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/DialogLayout.h"
-#include "pager/PagerPage.h"
+#include "ui/DialogLayout.h"
+#include "ui/pages/PagerPage.h"
 #include "protocol/ReadReply.h"
 #include "protocol/SettingsTextFile.h"
 #include "support/MainWindowFixture.h"
@@ -74,7 +74,7 @@ public:
     void SetReadReply(std::string body) { readReply_ = std::move(body); }
 
     // One wait step: answer what arrived since the last one.
-    void Serve(CQUENLARKDlg& window) {
+    void Serve(MainWindow& window) {
         if (serving_ || master_ < 0) return;
         serving_ = true;
         if (!secondHalf_.empty()) Send(window, std::exchange(secondHalf_, {}));
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    void Answer(CQUENLARKDlg& window, const std::string& body) {
+    void Answer(MainWindow& window, const std::string& body) {
         if (fault_ == Fault::Unplug && (body.starts_with("C7") || body == "READ")) {
             Unplug();
             // The channel notices the hang-up; the main window handles the removal inside the wait.
@@ -123,7 +123,7 @@ private:
     }
 
     // Writes to the port and waits until the receive handler has taken it (NUL bytes are dropped).
-    void Send(CQUENLARKDlg& window, const std::string& wire) {
+    void Send(MainWindow& window, const std::string& wire) {
         const std::size_t expected = window.session.replyText.size() + wire.size() - std::count(wire.begin(), wire.end(), '\0');
         for (std::size_t done = 0; done < wire.size();) {
             const ssize_t n = ::write(master_, wire.data() + done, wire.size() - done);

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "link/PortDiscovery.h"
-#include "pager/PagerPage.h"
+#include "ui/PortDiscovery.h"
+#include "ui/pages/PagerPage.h"
 #include "support/ScriptedProgrammer.h"
 
 namespace {
@@ -15,12 +15,12 @@ namespace {
 using namespace std::string_literals;
 using PortCheck = ProgrammerFixture;
 
-QString Message(const CheckDlg& dialog) {
+QString Message(const PortCheckDialog& dialog) {
     return dialog.MessageLine()->count() ? dialog.MessageLine()->item(0)->text() : QString();
 }
 
 TEST_F(PortCheck, OpeningDisablesEverythingAndArmsTheSearch) {
-    CheckDlg& dlg = OpenPortCheck();
+    PortCheckDialog& dlg = OpenPortCheck();
     EXPECT_EQ(dlg.windowTitle(), "::: QUENLARK PORT CHECK :::");
     EXPECT_FALSE(dlg.ConnectionButton()->isEnabled());
     EXPECT_FALSE(dlg.PortSearchButton()->isEnabled());
@@ -37,7 +37,7 @@ TEST_F(PortCheck, OpeningDisablesEverythingAndArmsTheSearch) {
 }
 
 TEST_F(PortCheck, StatusTimersAddADotAndRestartAtTheirLimit) {
-    CheckDlg& dlg = OpenPortCheck();
+    PortCheckDialog& dlg = OpenPortCheck();
     std::vector<int> lengths;
     for (int firing = 0; firing < 9; ++firing) {
         dlg.OnStatusTimer(0);
@@ -53,7 +53,7 @@ TEST_F(PortCheck, StatusTimersAddADotAndRestartAtTheirLimit) {
 }
 
 TEST_F(PortCheck, NothingFoundAfterTheSearchRanTwice) {
-    CheckDlg& dlg = OpenPortCheck();
+    PortCheckDialog& dlg = OpenPortCheck();
     dlg.RunSearch();
     EXPECT_EQ(Message(dlg), "ERROR : <!> Failed to connect communicatoin.");
     EXPECT_EQ(dlg.StatusLine()->text(), "Status : Please press 'Port search'");
@@ -87,7 +87,7 @@ TEST_F(PortCheck, EveryPortIsListedWithWhatItAnswered) {
         expectedLog << QString::fromStdString("[PS]-[09:30:00]-[port search]--" + c.mode);
     }
     WritePorts(ports);
-    CheckDlg& dlg = OpenPortCheck();
+    PortCheckDialog& dlg = OpenPortCheck();
     dlg.RunSearch();
 
     EXPECT_EQ(Rows(), expectedRows);
@@ -109,7 +109,7 @@ TEST_F(PortCheck, APortListedTwiceInARowIsExaminedOnce) {
     const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
     const std::string second = programmers.Add("\x01PELLWINV-10\x03\x04"s);
     WritePorts({{"USBSER000", first}, {"USBSER000", first}, {"USBSER001", second}, {"USBSER000", first}});
-    CheckDlg& dlg = OpenPortCheck();
+    PortCheckDialog& dlg = OpenPortCheck();
     dlg.RunSearch();
     EXPECT_EQ(Rows(), (QStringList{"1|TORVEK|" + QString::fromStdString(first), "2|PELLWIN|" + QString::fromStdString(second),
                                    "3|TORVEK|" + QString::fromStdString(first)}));
@@ -118,7 +118,7 @@ TEST_F(PortCheck, APortListedTwiceInARowIsExaminedOnce) {
 
 TEST_F(PortCheck, UnlistableNamesAreExaminedAndLoggedButNotListed) {
     WritePorts({{"Serial0", "COM7"}, {"Serial1", "COM8"}});
-    CheckDlg& dlg = OpenPortCheck();
+    PortCheckDialog& dlg = OpenPortCheck();
     dlg.RunSearch();
     EXPECT_EQ(dlg.PortList()->rowCount(), 0);
     EXPECT_EQ(LogLines("[PS]"), (QStringList{"[PS]-[09:30:00]-[port search]--Unable to know",
@@ -130,7 +130,7 @@ TEST_F(PortCheck, UnlistableNamesAreExaminedAndLoggedButNotListed) {
 
 TEST_F(PortCheck, PortSearchButtonStartsAFreshSearch) {
     WritePorts({{"Serial0", "COM7"}});
-    CheckDlg& dlg = OpenPortCheck();
+    PortCheckDialog& dlg = OpenPortCheck();
     dlg.RunSearch();
     dlg.ShowMessage("ERROR : <!> Please select COMPORT");
     dlg.PortSearchButton()->click();

@@ -1,0 +1,624 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QString>
+#include <QTimerEvent>
+
+#include "device/ProgramFolder.h"
+#include "device/PumpMessages.h"
+#include "protocol/Identify.h"
+#include "session/ActivityLog.h"
+#include "session/Connect.h"
+#include "session/SettingsStore.h"
+#include "ui/DialogLayout.h"
+#include "ui/PortCheckDialog.h"
+#include "ui/PortDiscovery.h"
+#include "ui/Prompts.h"
+#include "ui/SelectTypeDialog.h"
+#include "ui/SplashScreen.h"
+#include "ui/UsbRecheckDialog.h"
+#include "ui/pages/PagerPage.h"
+
+namespace {
+
+constexpr int kHiddenOptionSpot = 1039;
+constexpr int kHiddenLogSpot = 1040;
+
+// Main-window timers, by the ids the rest of the program uses.
+constexpr int kClearResponseTimer = 0;
+constexpr int kStartTimer = 3;
+constexpr int kClickCounterTimer = 7;
+
+constexpr int kDialogWidthUnits = 204;
+
+bool IsEnterOrEscape(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+}
+
+bool IsFunctionKeyCommand(const QKeyEvent* key) {
+    return key->modifiers() == Qt::NoModifier && key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F4;
+}
+
+}  // namespace
+
+// The images are compiled into the program's library, which must register them itself.
+static void RegisterResources() { Q_INIT_RESOURCE(quenlark); }
+
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
+    RegisterResources();
+    setWindowTitle(QStringLiteral("::: QUENLARK :::"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    BuildControls();
+    banner.load(QStringLiteral(":/banner.png"));
+    if (!banner.isNull()) banner.setMask(banner.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    session.channel.close();
+}
+
+void MainWindow::BuildControls() {
+    DialogLayout layout(this);
+    layout.Button(1003, QStringLiteral("Connection"), 149, 4, 45, 14);
+    layout.Button(1001, QStringLiteral("Disconnect"), 149, 22, 45, 14);
+    auto* reconnect = layout.Button(1000, QStringLiteral("Reconnect"), 149, 23, 45, 14);
+    reconnect->hide();
+    {
+        QPalette colours = reconnect->palette();
+        colours.setColor(QPalette::ButtonText, QColor(255, 233, 0));
+        colours.setColor(QPalette::Button, QColor(225, 162, 108));
+        reconnect->setPalette(colours);
+    }
+    auto* status = layout.Edit(1022, QString(), 6, 44, 192, 12);
+    status->setEnabled(false);
+    status->setAlignment(Qt::AlignRight);
+    auto* bannerArea = layout.Static(1028, QString(), 6, 6, 78, 30);
+    bannerArea->setEnabled(false);
+    bannerArea->setAttribute(Qt::WA_TranslucentBackground);
+    for (int spot : {kHiddenOptionSpot, kHiddenLogSpot}) {
+        auto* label = spot == kHiddenOptionSpot ? layout.Static(spot, QString(), 194, 27, 8, 8)
+                                                : layout.Static(spot, QString(), 195, 7, 8, 8);
+        label->setAutoFillBackground(true);
+        QPalette white = label->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        white.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(white);
+        label->installEventFilter(this);
+    }
+    // Template controls that are never shown.
+    layout.Button(1008, QStringLiteral("접속"), 24, 210, 50, 14)->hide();
+    layout.Button(1009, QStringLiteral("MODE1"), 42, 216, 50, 14)->hide();
+    layout.Button(1010, QStringLiteral("MODE2"), 48, 210, 50, 14)->hide();
+    layout.ListBox(1011, 42, 144, 102, 30)->hide();
+    auto* unused = layout.Button(1027, QString(), 42, 240, 99, 34);
+    unused->setEnabled(false);
+    unused->hide();
+
+    connect(ControlById<QPushButton>(this, 1003), &QPushButton::clicked, this, [this] { OnConnection(); });
+    connect(ControlById<QPushButton>(this, 1001), &QPushButton::clicked, this, [this] { OnDisconnectButton(); });
+    connect(reconnect, &QPushButton::clicked, this, [this] { OnReconnect(); });
+    connect(ControlById<QPushButton>(this, 1008), &QPushButton::clicked, this, [this] { OnUsbPortsCommand(); });
+
+    resize(DialogLayout(this).X(kDialogWidthUnits), DialogLayout(this).Y(330));
+}
+
+void MainWindow::Initialise() {
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    session.accessLevel = AccessLevel::Master;
+    session.exchangeBusy = false;
+    QDir().mkpath(QString::fromStdString(ExeFolder() + "/LOG"));
+    LogEvent("prog", "");
+    LoadStoredSettings();
+    ShowSplashScreen(this);
+    PumpMessagesFor(2000);
+
+    for (int id : {1000, 1003, 1001}) Control(id)->setEnabled(false);
+    session.channel.SetNotifyTarget(this);
+    session.hidMode = false;
+    // Key filter for the whole program: function keys, Enter and Escape of this window and its pages.
+    qApp->installEventFilter(this);
+
+    idlePage = CreateIdlePage(*this, this);
+    idlePage->move(0, 0);
+    statusLineRect = Control(1022)->geometry();
+    if (QWidget* exit = ControlById(idlePage.get(), 1020)) exitButtonRect = exit->geometry();
+    idlePage->StartPage();
+    PlacePage(*idlePage);
+    idlePage->show();
+    PlaceAndCentre();
+
+    StartTimer(kStartTimer, 300);
+    session.echoReceived = false;
+    acceleratorArmed = 1;
+}
+
+void MainWindow::LoadStoredSettings() {
+    if (LoadSettings(registryVersion))
+        setWindowTitle(QString::fromStdString(WindowTitleFor(CurrentSettings().versionToken)));
+}
+
+void MainWindow::RecordConnectionAndReport() {
+    if (!RecordConnection()) prompts::Message(this, QStringLiteral("등록 실패.. 뭡니까?"), windowTitle());
+}
+
+void MainWindow::PlacePage(PagerPage& page) {
+    page.setGeometry(0, statusLineRect.bottom() + 1, width(), statusLineRect.bottom() + 1 + exitButtonRect.bottom() + 1);
+}
+
+void MainWindow::PlaceAndCentre() {
+    const int height = statusLineRect.bottom() + 1 + exitButtonRect.bottom() + 1 + 50;
+    setFixedSize(width(), height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        move(desktop.center() - QPoint(width() / 2, height / 2));
+    }
+}
+
+void MainWindow::CreateModelPages() {
+    for (std::size_t index = 0; index < modelPages.size(); ++index) {
+        auto& page = modelPages[index];
+        page = CreateModelPage(kModelWords[index], *this, this);
+        page->hide();
+        page->StartPage();
+        PlacePage(*page);
+    }
+}
+
+void MainWindow::OnStartTimer() {
+    StopTimer(kStartTimer);
+    if (!ModelPagesCreated()) CreateModelPages();
+    Control(1000)->setEnabled(false);
+    Control(1001)->setEnabled(false);
+    Control(1003)->setEnabled(true);
+    if (portCheckDialog) delete portCheckDialog.data();
+    if (DriverCheckPasses(registryVersion)) {
+        RunPortCheckDialog();
+        return;
+    }
+    if (prompts::Message(this, QStringLiteral("You need a driver update.")) == QMessageBox::Ok)
+        StartDriverInstallation();
+}
+
+PagerPage* MainWindow::PageForModel(const std::string& model) const {
+    for (std::size_t index = 0; index < modelPages.size(); ++index)
+        if (model == kModelWords[index]) return modelPages[index].get();
+    return nullptr;
+}
+
+PagerPage* MainWindow::ShownPage() const {
+    for (const auto& page : modelPages)
+        if (page && page->isVisible()) return page.get();
+    return idlePage.get();
+}
+
+void MainWindow::ShowPageOf(const std::string& model) {
+    PagerPage* target = PageForModel(model);
+    if (!target) target = idlePage.get();
+    for (const auto& page : modelPages)
+        if (page && page.get() != target) page->hide();
+    if (idlePage && idlePage.get() != target) idlePage->hide();
+    if (target) target->show();
+}
+
+QWidget* MainWindow::Control(int id) const { return ControlById(this, id); }
+
+void MainWindow::SetStatusLine(const std::string& text) {
+    ControlById<QLineEdit>(this, 1022)->setText(QString::fromStdString(text));
+}
+
+std::string MainWindow::StatusLine() const { return ControlById<QLineEdit>(this, 1022)->text().toStdString(); }
+
+void MainWindow::OnFunctionKey(int key) {
+    // A function key never starts a second command while one runs, whether it was started by a
+    // key or by the mouse.
+    if (acceleratorArmed != 1 || pageCommandsRunning > 0) return;
+    acceleratorArmed = 0;
+    if (PagerPage* page = PageForModel(session.connectedModel)) {
+        switch (key) {
+            case Qt::Key_F1: page->OnRead(); break;
+            case Qt::Key_F2: page->OnWrite(); break;
+            case Qt::Key_F3: page->OnSave(); break;
+            case Qt::Key_F4: page->OnLoad(); break;
+            default: break;
+        }
+    }
+    acceleratorArmed = 1;
+}
+
+void MainWindow::OnHiddenSpotClick(int spotId) {
+    if (clickCounter == 0) StartTimer(kClickCounterTimer, 1500);
+    ++clickCounter;
+    if (clickCounter == 5) {
+        clickCounter = 0;
+        if (spotId == kHiddenOptionSpot) {
+            OpenOptionDialog();
+        } else {
+            if (logViewer) delete logViewer.data();
+            OpenLogViewer();
+        }
+    }
+}
+
+void MainWindow::CloseMainWindow() { reject(); }
+
+void MainWindow::LockConnectionButtons(bool locked) {
+    if (!session.linkOpen) return;
+    for (int id : {1001, 1000}) Control(id)->setEnabled(!locked);  // Disconnect, Reconnect
+    Control(1003)->setEnabled(false);                             // Connection
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == kReceiveNotification) {
+        OnReceiveNotification();
+        return true;
+    }
+    if (event->type() == kDeviceGoneNotification) {
+        OnSerialDeviceGone();
+        return true;
+    }
+    if (event->type() == kChannelMessageNotification) {
+        const std::string& text = static_cast<ChannelMessageEvent*>(event)->text;
+        if (text == kBuffFullMessage) {
+            // Not waited for: a box held inside an exchange's wait would hold the exchange up.
+            prompts::Notice(this, QString::fromStdString(text), [window = QPointer<MainWindow>(this)] {
+                if (window) window->session.channel.BuffFullBoxClosed();
+            });
+        } else {
+            prompts::Message(this, QString::fromStdString(text));
+        }
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The second press of a quick pair arrives as a double click; it is a click all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const int id = watched->objectName().toInt();
+        if ((id == kHiddenOptionSpot || id == kHiddenLogSpot) && watched->parent() == this) {
+            OnHiddenSpotClick(id);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsEnterOrEscape(key)) {
+                event->accept();
+                return true;  // neither key closes or activates anything here
+            }
+            if (IsFunctionKeyCommand(key)) {
+                event->accept();
+                if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) OnFunctionKey(key->key());
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterOrEscape(event)) return;
+    QDialog::keyPressEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (banner.isNull()) return;
+    int width = this->width();
+    if (idlePage) {
+        if (QWidget* load = ControlById(idlePage.get(), 1019))
+            width = load->mapTo(this, QPoint(load->width(), 0)).x() + 20;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(QRect(0, 0, width, int(width / 5.1)), banner);
+}
+
+void MainWindow::StartTimer(int id, int milliseconds) {
+    StopTimer(id);
+    timerIds[id] = startTimer(milliseconds, Qt::PreciseTimer);
+}
+
+void MainWindow::StopTimer(int id) {
+    if (timerIds[id]) killTimer(timerIds[id]);
+    timerIds[id] = 0;
+}
+
+void MainWindow::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timerIds[kStartTimer]) {
+        OnStartTimer();
+    } else if (event->timerId() == timerIds[kClearResponseTimer]) {
+        StopTimer(kClearResponseTimer);
+        // A command started right after the connection has cleared the text itself and is now
+        // waiting for its reply: wiping that would fail the command.
+        if (pageCommandsRunning == 0) session.replyText.clear();
+    } else if (event->timerId() == timerIds[kClickCounterTimer]) {
+        StopTimer(kClickCounterTimer);
+        clickCounter = 0;
+    } else {
+        QDialog::timerEvent(event);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    reject();
+}
+
+// The part of a removal notice that concerns a HID connection (every removal, whatever device).
+static void OnHidRemovalNotice(MainWindow& window);
+
+// ---- Connection control: the Connection, Disconnect and Reconnect buttons, the connect routine and
+// the reaction to a removed programmer.
+
+
+
+namespace {
+
+const QString kUsbDisabledMessage = QStringLiteral("USB has been disabled. \nPlease disconnect and reconnect the USB.");
+
+PortCheckDialog* PortCheck(const MainWindow& window) { return qobject_cast<PortCheckDialog*>(window.portCheckDialog.data()); }
+
+// The port check dialog's bar; without the dialog (automatic reconnection) the waits still happen.
+void StepProgress(const MainWindow& window, int first, int last, int milliseconds) {
+    for (int position = first; position <= last; ++position) {
+        if (PortCheckDialog* dialog = PortCheck(window)) dialog->SetProgress(position);
+        PumpMessagesFor(milliseconds);
+    }
+}
+
+// The dialog back to ready with an error in its message line; nothing while reconnecting, when
+// the dialog is not open.
+void ReportToPortCheck(const MainWindow& window, const std::string& message) {
+    if (window.reconnectInProgress == 1) return;
+    if (PortCheckDialog* dialog = PortCheck(window)) {
+        dialog->ReturnToReady();
+        dialog->ShowMessage(QString::fromStdString(message));
+    }
+}
+
+}  // namespace
+
+void MainWindow::ConnectToPort(const std::string& port) {
+    session.identifyDone = false;
+    session.linkOpen = false;
+    if (!(session.channel.running() && session.hidMode)) {
+        for (int id : {1008, 1001, 1003, 1000}) Control(id)->setEnabled(false);
+        const ConnectResult result = IdentifyOnPort(session, port, [this](int position) {
+            // Without the dialog (automatic reconnection) the waits still happen.
+            if (PortCheckDialog* dialog = PortCheck(*this)) dialog->SetProgress(position);
+        });
+        switch (result.outcome) {
+            case ConnectOutcome::OpenFailed: OnOpenFailure(port); break;
+            case ConnectOutcome::Unrecognised: OnUnrecognisedReply(port); break;
+            // A link lost during the exchange is found again after the success steps.
+            case ConnectOutcome::Identified:
+            case ConnectOutcome::LinkLost: OnIdentified(port, result.model); break;
+        }
+    }
+    FinishConnect(port);
+}
+
+void MainWindow::FinishConnect(const std::string& port) {
+    if ((session.channel.running() || IsHidName(port)) && reconnectInProgress != 1) {
+        if (portCheckDialog) portCheckDialog->reject();
+    }
+}
+
+void MainWindow::OnOpenFailure(const std::string& port) {
+    ReportToPortCheck(*this, kPortOpenError);
+    Disconnect();
+    if (reconnectInProgress != 1 && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
+    LogEvent("pfai", kPortOpenError);
+}
+
+void MainWindow::OnIdentified(const std::string& port, const std::string& model) {
+    if (model == kMiraldos || model == kQuenlark) {
+        SelectTypeDialog select(this);
+        prompts::RunModal(select);
+        session.connectedModel = select.Selection();
+        if (model == kQuenlark) prompts::Message(this, QString::fromStdString(select.Selection()));
+        if (model == kMiraldos && select.Selection() == kPellwin) session.pellwinViaSelection = true;
+    } else {
+        session.connectedModel = model;
+        if (model == kPellwin) session.pellwinViaSelection = false;
+    }
+    RecordConnectionAndReport();
+    LogEvent("psuc", session.connectedModel);
+    session.replyText.clear();
+    session.connectedPort = port;
+    SetStatusLine(port + " connect / mode : " + session.connectedModel);
+    Control(1008)->setEnabled(false);
+    Control(1009)->setEnabled(false);
+    Control(1010)->setEnabled(true);
+    ShowPageOf(session.connectedModel);
+    if (PagerPage* page = PageForModel(session.connectedModel)) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
+    PlaceAndCentre();
+    Control(1000)->setEnabled(true);
+    Control(1001)->show();
+    Control(1001)->setEnabled(true);
+    StartTimer(0, 500);
+    if (session.channel.running() || IsHidName(port)) {
+        session.identifyDone = true;
+        session.linkOpen = true;
+        return;
+    }
+    // The link vanished while the reply was awaited.
+    ReportToPortCheck(*this, kUsbDisabledError);
+    LogEvent("pfai", kUsbDisabledError);
+    Disconnect();
+}
+
+void MainWindow::OnUnrecognisedReply(const std::string& port) {
+    SetStatusLine("");
+    session.linkOpen = false;
+    Control(1003)->setEnabled(true);
+    Control(1003)->show();
+    session.channel.close();
+    session.watchedPort.clear();
+    Control(1008)->setEnabled(false);
+    const std::string message = UnrecognisedReplyError(port);
+    if (reconnectInProgress != 1) {
+        if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ReturnToReady();
+        StepProgress(*this, 80, 100, 10);
+        if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ShowMessage(QString::fromStdString(message));
+    }
+    LogEvent("pfai", message);
+}
+
+void MainWindow::Disconnect() {
+    session.channel.close();
+    LogEvent("disc", "");
+    Control(1000)->setEnabled(false);
+    Control(1001)->setEnabled(false);
+    Control(1003)->setEnabled(true);
+    SetStatusLine("");
+    ShowPageOf("");
+    if (idlePage) idlePage->ShowLogLine(QString());
+    session.watchedPort.clear();
+}
+
+void MainWindow::OnDisconnectButton() { Disconnect(); }
+
+void MainWindow::OnConnection() {
+    LogEvent("conn", "");
+    RunPortCheckDialog();
+}
+
+void MainWindow::OnReconnect() {
+    LogEvent("reco", "");
+    if (!session.connectionBusy.MayStart(ConnectionTask::Searching)) return;
+    session.channel.close();
+    session.watchedPort.clear();
+    ShowPageOf("");
+    if (idlePage) idlePage->ShowLogLine(QString());
+    Control(1000)->setEnabled(false);
+    Control(1001)->setEnabled(false);
+    RunPortCheckDialog();
+}
+
+void MainWindow::RunPortCheckDialog() {
+    // A dialog closed with its close box may still be searching inside its loop: it is neither
+    // replaced nor joined by a second search until that is over.
+    const ConnectionBusy::Hold search = session.connectionBusy.Start(ConnectionTask::Searching);
+    if (!search) return;
+    if (portCheckDialog) delete portCheckDialog.data();
+    auto* dialog = new PortCheckDialog(*this);
+    portCheckDialog = dialog;
+    prompts::RunModal(*dialog);
+    // Every opening starts a fresh search: the window goes once it has closed.
+    if (portCheckDialog == dialog) delete dialog;
+}
+
+void MainWindow::OnSerialDeviceGone() {
+    // A notice of a port that is no longer watched (closed since) concerns nobody.
+    if (!session.watchedPort.empty() && !session.connectionBusy.MayStart(ConnectionTask::Reconnecting)) {
+        // The port the reconnection check reopened went again: the running check ends with this
+        // removal too. A second check would delete the first while it runs.
+        session.watchedPort.clear();
+        Disconnect();
+    } else if (!session.watchedPort.empty()) {
+        // Until it is over, nothing the user starts may connect beside it.
+        const ConnectionBusy::Hold reconnection = session.connectionBusy.Start(ConnectionTask::Reconnecting);
+        session.watchedPort.clear();
+        Disconnect();
+        identifyReply.clear();
+        PumpMessagesFor(300);
+        if (!session.channel.running()) {
+            PumpMessagesFor(100);
+            reconnectInProgress = 1;
+            if (logViewer && logViewer->isVisible()) logViewer->reject();
+            if (optionDialog && optionDialog->isVisible()) optionDialog->reject();
+            if (checkUsbDialog) delete checkUsbDialog.data();
+            auto* dialog = new UsbRecheckDialog(*this);
+            checkUsbDialog = dialog;
+            prompts::RunModal(*dialog);
+            if (checkUsbDialog == dialog) delete dialog;
+        }
+        if (session.hidMode) {
+            LogEvent("usbd", "Reconnect success");
+        } else if (!session.channel.running()) {
+            session.linkOpen = false;
+            prompts::Message(this, kUsbDisabledMessage);
+            LogEvent("usbd", "");
+        }
+        reconnectInProgress = 0;
+    }
+    OnHidRemovalNotice(*this);
+}
+
+static void OnHidRemovalNotice(MainWindow& window) {
+    if (window.session.hidMode != 1) return;
+    window.session.hidMode = false;
+    const HidHooks& hooks = ConnectionHidHooks();
+    if (hooks.stillPresent && hooks.stillPresent(window.session.hidDevicePath)) {
+        window.session.hidMode = true;
+        return;
+    }
+    prompts::Message(&window, kUsbDisabledMessage);
+    LogEvent("usbd", "");
+    window.Disconnect();
+    window.HidOpen(99);
+}
+
+void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
+
+std::string MainWindow::TakeHidReply() {
+    const HidHooks& hooks = ConnectionHidHooks();
+    session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
+    return session.hidReplyText;
+}
+
+// Without HID programmer support every index leaves the HID channel without a device.
+void MainWindow::HidOpen(int index) {
+    if (ConnectionHidHooks().open) ConnectionHidHooks().open(index);
+}
+
+void MainWindow::StartDriverInstallation() {}
+
+void MainWindow::OnReceiveNotification() {
+    // Taken into the reply text before the echo box: the box's own loop dispatches later
+    // notifications, whose bytes must come after these.
+    const std::string chunk = session.TakeReceived();
+    // One echo box at a time: a device that keeps sending would otherwise stack a box per run,
+    // each inside the last, until the stack runs out. Runs that arrive meanwhile are not echoed;
+    // they reach the reply text all the same.
+    if (!session.echoReceived || echoBoxShown) return;
+    echoBoxShown = true;
+    prompts::Message(this, QString::fromLatin1(chunk.data(), static_cast<qsizetype>(chunk.size())));
+    echoBoxShown = false;
+}
+
+// The log viewer; its password and day list come later.
+void MainWindow::OpenLogViewer() {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("138"));
+    dialog->setWindowTitle(QStringLiteral("::: QUENLARK LOG :::"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    logViewer = dialog;
+    prompts::RunModal(*dialog);
+}
+
+// The hidden option dialog; its password and access-level controls come later.
+void MainWindow::OpenOptionDialog() {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("137"));
+    dialog->setWindowTitle(QStringLiteral("::: QUENLARK OPTION :::"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    optionDialog = dialog;
+    prompts::RunModal(*dialog);
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include <QDialog>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "ui/pages/PageHost.h"
+#include "session/ProgrammerSession.h"
+
+class PagerPage;
+class QLineEdit;
+class QPushButton;
+
+// The main window: owns the serial channel, the five pages and every dialog, and all state the
+// subsystems share. The subsystems read and write these members directly.
+class MainWindow : public QDialog, public PageHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs the initialisation sequence; the application calls it before the window is shown.
+    void Initialise();
+
+    // Pages by model word ("MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"); nullptr for any other
+    // word or before the model pages exist.
+    PagerPage* PageForModel(const std::string& model) const;
+    PagerPage* Idle() const { return idlePage.get(); }
+    PagerPage* ShownPage() const;
+    bool ModelPagesCreated() const { return modelPages.back() != nullptr; }  // the last one made
+
+    // Control of this window by template id.
+    QWidget* Control(int id) const;
+    void SetStatusLine(const std::string& text) override;
+    std::string StatusLine() const;
+
+    // Shows exactly one page: the page of `model`, or the idle page for an empty or unknown word.
+    void ShowPageOf(const std::string& model);
+    void PlaceAndCentre();
+
+    // The settings file and the per-user version copy: read at start (the title follows the
+    // file's version word); a connection counts up, and a copy that cannot be stored is reported.
+    void LoadStoredSettings();
+    void RecordConnectionAndReport();
+
+    // Connection control.
+    void ConnectToPort(const std::string& port);
+    void Disconnect() override;
+    void OnConnection();
+    void OnDisconnectButton();
+    void OnReconnect();
+    void OnSerialDeviceGone();
+    // Hidden command 1008.
+    void OnUsbPortsCommand();
+
+    // HID channel: selects entry `index` of the device table (99: the empty slot).
+    void HidOpen(int index) override;
+
+    // The port check dialog opened modally (connection button, start-up driver check).
+    void RunPortCheckDialog();
+    // Runs when the start-up driver check fails and the user confirms the message.
+    void StartDriverInstallation();
+
+    // The function-key commands: route to the page of `connectedModel`.
+    void OnFunctionKey(int key);  // Qt::Key_F1 .. Qt::Key_F4
+
+    // Hidden spots.
+    void OnHiddenSpotClick(int spotId);
+    void OpenOptionDialog();
+    void OpenLogViewer();
+
+    // Receive notification: drains the receive queue into ResponseText.
+    void OnReceiveNotification();
+
+    // Ends the program as the window's Cancel would.
+    void CloseMainWindow() override;
+
+    // The rest of what the pages ask of their window.
+    ProgrammerSession& Session() override { return session; }
+    QWidget* DialogParent() override { return this; }
+    void LockConnectionButtons(bool locked) override;
+    std::string TakeHidReply() override;
+    void PageCommandStarted() override { ++pageCommandsRunning; }
+    void PageCommandEnded() override { --pageCommandsRunning; }
+
+    // Main-window timers by their ids: 0 (empty ResponseText), 3 (start-up), 7 (click counter).
+    void StartTimer(int id, int milliseconds);
+    void StopTimer(int id);
+
+    // --- shared state, in the order the subsystems know it ---
+    // The connection to the programmer and the state of its link.
+    ProgrammerSession session;
+    int acceleratorArmed = 0;
+    std::string registryVersion;
+    int reconnectInProgress = 0;
+
+    // Page commands running now (started by key or mouse); a function key is ignored while any runs.
+    int pageCommandsRunning = 0;
+    int clickCounter = 0;
+    bool echoBoxShown = false;  // the diagnostic echo's box is up
+
+    // Dialogs the main window owns; created when first needed.
+    QPointer<QDialog> portCheckDialog;
+    QPointer<QDialog> checkUsbDialog;
+    QPointer<QDialog> optionDialog;
+    QPointer<QDialog> logViewer;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Steps of ConnectToPort (app/Connection.cpp).
+    void OnOpenFailure(const std::string& port);
+    void OnIdentified(const std::string& port, const std::string& model);
+    void OnUnrecognisedReply(const std::string& port);
+    void FinishConnect(const std::string& port);
+
+    void BuildControls();
+    void CreateModelPages();
+    void OnStartTimer();
+    void PlacePage(PagerPage& page);
+
+    std::unique_ptr<PagerPage> idlePage;
+    std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // in the order of kModelWords
+    QRect statusLineRect;  // measured once the idle page exists (client coordinates)
+    QRect exitButtonRect;
+    QPixmap banner;
+    std::array<int, 8> timerIds{};  // main-window timer id -> Qt timer id (0: not running)
+};

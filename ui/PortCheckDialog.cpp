@@ -1,0 +1,313 @@
+#include "ui/PortCheckDialog.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTimerEvent>
+
+#include "ui/DialogLayout.h"
+#include "ui/MainWindow.h"
+#include "device/PumpMessages.h"
+#include "ui/PortDiscovery.h"
+#include "session/ActivityLog.h"
+
+namespace {
+
+enum Timer { kSearchingTimer = 0, kReadyTimer = 1, kConnectingTimer = 2, kSearchTimer = 3 };
+
+const QString kNothingFound = QString::fromLatin1(kNothingFoundError);
+const QString kOnlyOne = QStringLiteral("ERROR : <!> Please select only one CheckBox");
+const QString kSelectPort = QStringLiteral("ERROR : <!> Please select COMPORT");
+
+enum Column { kTickColumn = 0, kNoColumn = 1, kModeColumn = 2, kPortColumn = 3 };
+
+QTableWidgetItem* CentredItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+}  // namespace
+
+BitmapButton::BitmapButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+void BitmapButton::LoadBitmaps(const QString& upImage, const QString& downImage) {
+    up_.load(upImage);
+    down_.load(downImage);
+    if (!up_.isNull()) setFixedSize(up_.size());
+    update();
+}
+
+void BitmapButton::paintEvent(QPaintEvent* event) {
+    const QPixmap& image = (isDown() || !isEnabled()) ? down_ : up_;
+    if (image.isNull()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, image);
+}
+
+PortCheckDialog::PortCheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
+    setObjectName(QStringLiteral("134"));
+    setWindowTitle(QStringLiteral("::: QUENLARK PORT CHECK :::"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
+
+    DialogLayout layout(this);
+    status_ = layout.Edit(1032, QString(), 21, 7, 155, 12);
+    status_->setEnabled(false);
+
+    search_ = new BitmapButton(QStringLiteral("Port search"), this);
+    search_->setObjectName(QStringLiteral("1000"));
+    search_->setGeometry(layout.Rect(240, 5, 50, 14));
+    search_->setAutoDefault(false);
+
+    list_ = new QTableWidget(0, 4, this);
+    list_->setObjectName(QStringLiteral("1033"));
+    list_->setGeometry(layout.Rect(19, 22, 272, 74));
+    list_->setShowGrid(true);
+    list_->verticalHeader()->hide();
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    message_ = layout.ListBox(1011, 19, 98, 271, 12);
+    {
+        QPalette colours = message_->palette();
+        for (auto role : {QPalette::Text, QPalette::HighlightedText}) colours.setColor(role, QColor(255, 0, 0));
+        for (auto role : {QPalette::Base, QPalette::Highlight}) colours.setColor(role, Qt::white);
+        message_->setPalette(colours);
+    }
+    progress_ = layout.Progress(1035, 19, 112, 269, 9);
+    connection_ = layout.Button(1034, QStringLiteral("Connection"), 128, 123, 50, 14);
+    // The template's OK and Cancel: never shown; Cancel is what the close box does.
+    layout.Button(1, QStringLiteral("OK"), 0, 0, 1, 1)->hide();
+    auto* cancel = layout.Button(2, QStringLiteral("Cancel"), 0, 0, 1, 1);
+    cancel->hide();
+
+    connect(search_, &QPushButton::clicked, this, [this] { OnPortSearch(); });
+    connect(connection_, &QPushButton::clicked, this, [this] { OnConnectionButton(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    setFixedSize(layout.X(309), layout.Y(140));
+    qApp->installEventFilter(this);
+}
+
+PortCheckDialog::~PortCheckDialog() { qApp->removeEventFilter(this); }
+
+void PortCheckDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!initialised_) OnInitDialog();
+}
+
+void PortCheckDialog::OnInitDialog() {
+    initialised_ = true;
+    list_->setHorizontalHeaderLabels({QString(), QStringLiteral("No"), QStringLiteral("Mode"), QStringLiteral("Port")});
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    int column = 0;
+    for (int width : {23, 45, 235, 100}) list_->setColumnWidth(column++, width);
+    DeleteAllRows();
+    connection_->setEnabled(false);
+    search_->setEnabled(false);
+    list_->setEnabled(false);
+    search_->LoadBitmaps(QStringLiteral(":/portsearch_up.png"), QStringLiteral(":/portsearch_down.png"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    SearchState().statusRestart = 1;
+    ArmTimer(kSearchingTimer, 500);
+    ArmTimer(kSearchTimer, 1000);
+}
+
+bool PortCheckDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (widget && widget->window() == this &&
+            (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+            event->accept();
+            return true;  // neither closes the dialog nor presses a button
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PortCheckDialog::ArmTimer(int id, int milliseconds) {
+    KillTimer(id);
+    timerIds_[id] = startTimer(milliseconds, Qt::PreciseTimer);
+}
+
+void PortCheckDialog::KillTimer(int id) {
+    if (timerIds_[id]) killTimer(timerIds_[id]);
+    timerIds_[id] = 0;
+}
+
+void PortCheckDialog::timerEvent(QTimerEvent* event) {
+    for (int id = 0; id < 4; ++id) {
+        if (event->timerId() != timerIds_[id]) continue;
+        if (id == kSearchTimer)
+            RunSearch();
+        else
+            OnStatusTimer(id);
+        return;
+    }
+    QDialog::timerEvent(event);
+}
+
+void PortCheckDialog::OnStatusTimer(int id) {
+    KillTimer(id);
+    PortSearchState& state = SearchState();
+    std::string base;
+    std::size_t limit = 0;
+    switch (id) {
+        case kSearchingTimer: base = "Status : port searching"; limit = 30; break;
+        case kReadyTimer: base = "Status : Ready to connect"; limit = 32; break;
+        default: base = "Status :" + state.FoundPorts[0] + " connecting"; limit = 31; break;
+    }
+    const bool restart = state.statusRestart != 0;
+    state.statusRestart = 0;
+    status_->setText(QString::fromStdString(AnimateStatus(status_->text().toStdString(), base, limit, restart)));
+}
+
+void PortCheckDialog::ListHidDevices() { HidScan(this); }
+
+void PortCheckDialog::EndConnection() { window_.Disconnect(); }
+
+void PortCheckDialog::RunSearch() {
+    PortSearchState& state = SearchState();
+    connection_->setEnabled(false);
+    search_->setEnabled(false);
+    KillTimer(kSearchTimer);
+
+    for (int position = 1; position <= 30; ++position) {
+        SetProgress(position);
+        PumpMessagesFor(window_.session.exchangeBusy ? 20 : 10);
+    }
+    SetProgress(30);
+
+    SearchPorts(window_.session, *this);
+    PumpMessagesFor(30);
+    PumpMessagesFor(30);
+
+    if (state.FoundPorts[1].empty()) {
+        ShowMessage(kNothingFound);
+        LogEvent("port", kNothingFound.toStdString());
+        KillTimer(kSearchingTimer);
+        status_->setText(QStringLiteral("Status : Please press 'Port search'"));
+    } else {
+        for (int position = state.searchProgress; position <= 85; ++position) {
+            SetProgress(position);
+            PumpMessagesFor(1);
+        }
+        KillTimer(kSearchingTimer);
+        state.statusRestart = 1;
+        ArmTimer(kReadyTimer, 300);
+        for (int position = 85; position <= 90; ++position) {
+            SetProgress(position);
+            PumpMessagesFor(1);
+        }
+        connection_->setEnabled(true);
+        search_->setEnabled(true);
+        list_->setEnabled(true);
+    }
+    search_->setEnabled(true);
+    SetProgress(100);
+}
+
+void PortCheckDialog::OnPortSearch() {
+    LogEvent("pres", "");
+    connection_->setEnabled(false);
+    list_->setEnabled(false);
+    for (int id : {kSearchingTimer, kReadyTimer, kConnectingTimer}) KillTimer(id);
+    message_->clear();
+    SearchState().statusRestart = 1;
+    ArmTimer(kSearchingTimer, 400);
+    DeleteAllRows();
+    ArmTimer(kSearchTimer, 1000);
+}
+
+void PortCheckDialog::OnConnectionButton() {
+    PortSearchState& state = SearchState();
+    window_.session.exchangeBusy = false;
+    message_->clear();
+    SetProgress(0);
+
+    int ticked = 0;
+    state.selectedRow = -1;
+    for (int row = 0; row < list_->rowCount(); ++row) {
+        if (!RowTicked(row)) continue;
+        ++ticked;
+        const QTableWidgetItem* number = list_->item(row, kNoColumn);
+        state.selectedRow = (number ? number->text().toInt() : row + 1) - 1;
+    }
+
+    if (ticked >= 2) {
+        LogEvent("pfai", kOnlyOne.toStdString());
+        ShowMessage(kOnlyOne);
+        for (int row = 0; row < 30 && row < list_->rowCount(); ++row) SetRowTicked(row, false);
+    } else if (state.selectedRow >= 0 && RowTicked(state.selectedRow)) {
+        const QTableWidgetItem* port = list_->item(state.selectedRow, kPortColumn);
+        const QTableWidgetItem* mode = list_->item(state.selectedRow, kModeColumn);
+        state.FoundPorts[0] = port ? port->text().toStdString() : std::string();
+        connection_->setEnabled(false);
+        search_->setEnabled(false);
+        LogEvent("ptry", mode ? mode->text().toStdString() : std::string());
+        KillTimer(kReadyTimer);
+        state.statusRestart = 1;
+        ArmTimer(kConnectingTimer, 300);
+        window_.ConnectToPort(state.FoundPorts[0]);
+    } else {
+        for (int position = 80; position <= 90; ++position) {
+            SetProgress(position);
+            PumpMessagesFor(10);
+        }
+        LogEvent("pfai", kSelectPort.toStdString());
+        ShowMessage(kSelectPort);
+    }
+    SetProgress(100);
+}
+
+void PortCheckDialog::AddPortRow(const std::string& probeText, const std::string& portName) {
+    if (!IsListablePort(portName)) return;
+    PortSearchState& state = SearchState();
+    const int row = std::min(state.portRowCount, list_->rowCount());
+    list_->insertRow(row);
+    auto* tick = new QTableWidgetItem();
+    tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    tick->setCheckState(Qt::Unchecked);
+    list_->setItem(row, kTickColumn, tick);
+    list_->setItem(row, kNoColumn, CentredItem(QString::number(state.portRowCount + 1)));
+    list_->setItem(row, kModeColumn, CentredItem(QString::fromStdString(probeText)));
+    list_->setItem(row, kPortColumn, CentredItem(QString::fromStdString(portName)));
+    state.portRowCount += 1;
+}
+
+void PortCheckDialog::DeleteAllRows() { list_->setRowCount(0); }
+
+bool PortCheckDialog::RowTicked(int row) const {
+    const QTableWidgetItem* tick = list_->item(row, kTickColumn);
+    return tick && tick->checkState() == Qt::Checked;
+}
+
+void PortCheckDialog::SetRowTicked(int row, bool ticked) {
+    if (QTableWidgetItem* tick = list_->item(row, kTickColumn)) tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void PortCheckDialog::SetProgress(int position) { progress_->setValue(position); }
+
+void PortCheckDialog::ShowMessage(const QString& text) { ShowOneLine(message_, text); }
+
+void PortCheckDialog::ReturnToReady() {
+    connection_->setEnabled(true);
+    search_->setEnabled(true);
+    KillTimer(kConnectingTimer);
+    SearchState().statusRestart = 1;
+    ArmTimer(kReadyTimer, 300);
+}

@@ -1,0 +1,30 @@
+#include "ui/PortDiscovery.h"
+
+#include <algorithm>
+
+#include "ui/MainWindow.h"
+#include "ui/PortCheckDialog.h"
+
+void HidScan(PortCheckDialog* dialog) {
+    // HID programmers come with the HID channel; until then the list is only emptied.
+    if (dialog) dialog->DeleteAllRows();
+}
+
+std::array<std::string, 30>& UsbSerialPorts() {
+    static std::array<std::string, 30> ports;
+    return ports;
+}
+
+void CollectUsbSerialPorts(MainWindow& window) {
+    auto& ports = UsbSerialPorts();
+    for (auto& port : ports) port.clear();
+    if (window.session.channel.running()) return;
+    const std::vector<DeviceMapEntry> map = ReadDeviceMap();
+    std::size_t kept = 0;
+    const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);
+    for (std::size_t index = 0; index < count && kept < ports.size(); ++index) {
+        if (!map[index].deviceName.starts_with("USBSER")) continue;
+        if (kept > 0 && ports[kept - 1] == map[index].port) continue;
+        ports[kept++] = map[index].port;
+    }
+}

@@ -1,0 +1,82 @@
+#include "ui/Prompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace prompts {
+namespace {
+Responder*& Current() {
+    static Responder* responder = nullptr;
+    return responder;
+}
+
+// A name with a wildcard, such as the "*.txt" it opens with, is a filter as in the system's own
+// dialogs: the dialog lists what matches and stays open instead of saving a file named "*.txt".
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QString name = files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
+        if (name.contains(u'*') || name.contains(u'?')) {
+            setNameFilter(name);
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+void Apply(QFileDialog& dialog, const FileRequest& request) {
+    dialog.setNameFilter(request.filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.selectFile(request.initialName);  // an empty name leaves the field empty
+}
+}  // namespace
+
+void SetResponder(Responder* responder) { Current() = responder; }
+
+QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
+                                    QMessageBox::StandardButtons buttons) {
+    if (Current()) return Current()->Message(parent, text, caption, buttons);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString SaveFileName(QWidget* parent, const FileRequest& request) {
+    if (Current()) return Current()->SaveFileName(parent, request);
+    SaveDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    Apply(dialog, request);
+    // The overwrite question is the dialog's own (on by default).
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+QStringList OpenFileNames(QWidget* parent, const FileRequest& request) {
+    if (Current()) return Current()->OpenFileNames(parent, request);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    Apply(dialog, request);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+int RunModal(QDialog& dialog) {
+    if (Current()) return Current()->RunModal(dialog);
+    return dialog.exec();
+}
+
+void Notice(QWidget* parent, const QString& text, std::function<void()> closed) {
+    if (Current()) return Current()->Notice(parent, text, std::move(closed));
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
+        if (closed) closed();
+    });
+    box->open();
+}
+
+}  // namespace prompts

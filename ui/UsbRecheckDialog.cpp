@@ -1,0 +1,59 @@
+#include "ui/UsbRecheckDialog.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimerEvent>
+
+#include "ui/DialogLayout.h"
+#include "ui/MainWindow.h"
+#include "device/PumpMessages.h"
+
+UsbRecheckDialog::UsbRecheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
+    setObjectName(QStringLiteral("139"));
+    setWindowTitle(QStringLiteral("::: QUENLARK Checking usb drive :::"));
+    DialogLayout layout(this);
+    auto* first = layout.Static(0, QStringLiteral("Checking usb drive."), 70, 9, 135, 9);
+    auto* second = layout.Static(0, QStringLiteral("Please wait a moment."), 65, 19, 140, 9);
+    first->adjustSize();
+    second->adjustSize();
+    progress_ = layout.Progress(1035, 10, 32, 185, 10);
+    auto* ok = layout.Button(1, QStringLiteral("OK"), 0, 0, 1, 1);
+    auto* cancel = layout.Button(2, QStringLiteral("Cancel"), 0, 0, 1, 1);
+    ok->hide();
+    cancel->hide();
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(layout.X(205), layout.Y(52));
+}
+
+void UsbRecheckDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!initialised_) OnInitDialog();
+}
+
+void UsbRecheckDialog::OnInitDialog() {
+    initialised_ = true;
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    if (checkTimer_) killTimer(checkTimer_);
+    checkTimer_ = startTimer(100, Qt::PreciseTimer);
+}
+
+void UsbRecheckDialog::timerEvent(QTimerEvent* event) {
+    if (checkTimer_ && event->timerId() == checkTimer_)
+        OnCheckTimer();
+    else
+        QDialog::timerEvent(event);
+}
+
+void UsbRecheckDialog::OnCheckTimer() {
+    if (checkTimer_) killTimer(checkTimer_);
+    checkTimer_ = 0;
+    for (int position = 0; position <= 100; ++position) {
+        progress_->setValue(position);
+        PumpMessagesFor(10);
+    }
+    if (window_.session.identifyDone && window_.session.exchangeBusy == 0) window_.ConnectToPort(window_.session.connectedPort);
+    reject();
+}

@@ -1,0 +1,106 @@
+// SAVE (button 1018, F3) and LOAD (button 1019, F4): the page's settings to and from the
+// 19-line settings text file.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <fcntl.h>
+
+#include "session/AtomicFile.h"
+#include "ui/Prompts.h"
+#include "device/RegularFile.h"
+#include "session/ActivityLog.h"
+#include "protocol/CapcodeRoutines.h"
+#include "ui/pages/PageCommands.h"
+#include "session/ProgrammerSession.h"
+#include "ui/pages/PagerPage.h"
+#include "protocol/SettingsTextFile.h"
+
+namespace {
+
+const prompts::FileRequest kSaveRequest{QStringLiteral("Text Files (*.txt)"), QStringLiteral("txt"), QStringLiteral("*.txt")};
+const prompts::FileRequest kOpenRequest{QStringLiteral("Text Files (*.txt)"), QString(), QString()};
+
+// At most one byte more than a settings file may hold, so that a larger one is recognised
+// without reading it whole. Nothing when the file cannot be opened as a regular file.
+std::optional<std::string> ReadHead(const QString& path) {
+    RegularFile file(path.toStdString(), O_RDONLY);
+    if (!file.IsOpen()) return std::nullopt;
+    return file.Read(kMaxSettingsFileSize + 1);
+}
+
+}  // namespace
+
+void PagerPage::OnSave() {
+    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    if (!model) return;
+    PageCommandScope running(host_);
+
+    LogEvent("save", "");
+    ui.log->clear();
+    if (ValidateFor(CheckAction::Save)) return;
+
+    const QString path = prompts::SaveFileName(host_.DialogParent(), kSaveRequest);
+    if (path.isEmpty()) return;
+    const std::string bytes = ComposeSettingsTextFile(*model, ReadSettings());
+    // Written beside the old file and renamed over it: a failed save leaves the old file whole.
+    if (const std::optional<std::string> reason = WriteFileAtomically(path.toStdString(), bytes)) {
+        prompts::Message(host_.DialogParent(), QStringLiteral("Cannot save the file %1: %2").arg(path, QString::fromLocal8Bit(*reason)));
+        return;
+    }
+    ShowLogLine(QStringLiteral("Successfully saved"));
+    LogEvent("save", "Successfully saved");
+}
+
+void PagerPage::OnLoad() {
+    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    if (!model) return;
+    PageCommandScope running(host_);
+
+    LogEvent("load", "");
+    ui.log->clear();
+    const QStringList names = prompts::OpenFileNames(host_.DialogParent(), kOpenRequest);
+    // Several files chosen: nothing is loaded.
+    if (names.size() != 1 || names.front().isEmpty()) return;
+    const std::optional<std::string> bytes = ReadHead(names.front());
+    if (!bytes) return;
+
+    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, host_.Session().accessLevel);
+    if (load.outcome != LoadOutcome::Loaded) {
+        // The page keeps every value it had.
+        ShowLogLine(PageText(load.message));
+        if (load.outcome != LoadOutcome::NotThisModel) LogEvent("load", load.message);
+        return;
+    }
+
+    // In file order, each token applied at once; list selections run no handler.
+    const PageUpdate& update = load.update;
+    for (int number = 1; number <= 7; ++number)
+        if (const auto& capcode = update.capcodes[size_t(number - 1)]) SetCapcode(number, PageText(*capcode));
+    if (update.baudRate) SelectEntry(ui.baudRate, *update.baudRate);
+    if (update.frequency) ui.frequency->setText(PageText(*update.frequency));
+    if (update.serialNumber) ui.serialNumber->setText(PageText(*update.serialNumber));
+    if (update.systemMode) {
+        SelectEntry(ui.mode, *update.systemMode);
+        // The TORVEK Mode brings its own Base ID list.
+        if (*model == PagerModel::Torvek && ui.mode->currentIndex() >= 0) {
+            if (const auto list = BaseIdListOf(*model, *update.systemMode)) {
+                ui.baseId->clear();
+                FillList(ui.baseId, BaseIdEntries(*list));
+            }
+        }
+    }
+    if (update.multiple) SelectEntry(ui.multiple, *update.multiple);
+    if (update.alert) SelectEntry(ui.alert, *update.alert);
+    if (update.alertTime) SelectEntry(ui.alertTime, *update.alertTime);
+    if (update.locationNumber) ui.locationNumber->setText(PageText(*update.locationNumber));
+    if (update.voiceMessage) SelectEntry(ui.voiceMessage, *update.voiceMessage);
+    if (update.increase) SelectEntry(ui.increase, *update.increase);
+    if (update.baseId) SelectEntry(ui.baseId, *update.baseId);
+    if (update.multipleEnabled) ui.multiple->setEnabled(*update.multipleEnabled && PageEnabled());
+    // Last: its change recomputes capcode 2 from the loaded Base ID, Pager Number and Multiple.
+    if (update.pagerNumber) SetPagerNumber(PageText(*update.pagerNumber));
+
+    ShowLogLine(QStringLiteral("Successfully Load"));
+    LogEvent("load", "Successfully Load");
+}
