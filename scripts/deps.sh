@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
 set -euo pipefail
-packages=(build-essential cmake pkgconf qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev
+packages=(build-essential cmake pkgconf qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
