@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include "session/ActivityLog.h"
 #include "session/Connect.h"
 #include "session/SettingsStore.h"
+#include "ui/AboutDialog.h"
 #include "ui/DialogLayout.h"
 #include "ui/PortCheckDialog.h"
 #include "ui/PortDiscovery.h"
@@ -316,16 +319,38 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void MainWindow::paintEvent(QPaintEvent* event) {
-    QDialog::paintEvent(event);
-    if (banner.isNull()) return;
+QRect MainWindow::BannerRect() const {
     int width = this->width();
     if (idlePage) {
         if (QWidget* load = ControlById(idlePage.get(), 1019))
             width = load->mapTo(this, QPoint(load->width(), 0)).x() + 20;
     }
+    return QRect(0, 0, width, int(width / 5.1));
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (banner.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap(QRect(0, 0, width, int(width / 5.1)), banner);
+    painter.drawPixmap(BannerRect(), banner);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (!BannerRect().contains(event->pos())) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Queued: the About box runs after the menu has closed, not inside its click.
+    connect(menu->addAction(AboutEntryText()), &QAction::triggered, this, [this] { OpenAboutBox(); },
+            Qt::QueuedConnection);
+    menu->popup(event->globalPos());
+}
+
+void MainWindow::OpenAboutBox() {
+    AboutDialog about(this);
+    prompts::RunModal(about);
 }
 
 void MainWindow::StartTimer(int id, int milliseconds) {

@@ -72,6 +72,11 @@ public:
     void OpenOptionDialog();
     void OpenLogViewer();
 
+    // The About box, from the banner's context menu (Linux window managers show no system menu).
+    void OpenAboutBox();
+    // Where the banner picture is drawn, in window coordinates.
+    QRect BannerRect() const;
+
     // Receive notification: drains the receive queue into ResponseText.
     void OnReceiveNotification();
 
@@ -113,6 +118,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

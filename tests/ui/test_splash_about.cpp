@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
+#include "ui/AboutDialog.h"
+#include "ui/DialogLayout.h"
 #include "ui/SplashScreen.h"
 #include "support/MainWindowFixture.h"
 
@@ -203,6 +210,83 @@ TEST_F(StartUp, TheSplashPlaysDuringTheStartUpWaitAndIsGoneWhenTheWindowShows) {
     EXPECT_EQ(during.front()->size(), QSize(600, 338));
     window->show();
     EXPECT_TRUE(VisibleSplashes().empty());
+}
+
+// ---- the About box ----
+
+struct AboutSeen {
+    QString caption;
+    QStringList texts;
+    QString button;
+    bool iconShown = false;
+    bool buttonIsDefault = false;
+    int result = -1;
+};
+
+class AboutBox : public MainWindowFixture {
+protected:
+    // Right-clicks the window at `point` and returns the menu that came up, if any.
+    QMenu* RightClick(QPoint point) {
+        QContextMenuEvent press(QContextMenuEvent::Mouse, point, window->mapToGlobal(point));
+        QApplication::sendEvent(window.get(), &press);
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            if (menu->isVisible()) return menu;
+        return nullptr;
+    }
+    // Plays the user: looks at the box and closes it with `key` (or a click on its button).
+    void AnswerWith(std::optional<Qt::Key> key) {
+        responder.onModal = [this, key](QDialog& dialog) {
+            seen.caption = dialog.windowTitle();
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) seen.texts << label->text();
+                if (label->objectName() == QString::number(about_ids::kIcon)) seen.iconShown = !label->pixmap().isNull();
+            }
+            auto* ok = ControlById<QPushButton>(&dialog, about_ids::kOk);
+            if (ok) {
+                seen.button = ok->text();
+                seen.buttonIsDefault = ok->isDefault();
+            }
+            QTimer::singleShot(0, &dialog, [&dialog, ok, key] {
+                if (key) QTest::keyClick(&dialog, *key);
+                else if (ok) QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(-2); });  // safety net only
+            seen.result = dialog.exec();
+            return seen.result;
+        };
+    }
+
+    AboutSeen seen;
+};
+
+TEST_F(AboutBox, OpensFromTheBannersMenuAndClosesWithItsButtonOrEnter) {
+    Start();
+    for (std::optional<Qt::Key> answer : {std::optional<Qt::Key>{}, std::optional<Qt::Key>{Qt::Key_Return}}) {
+        seen = {};
+        responder.modalDialogs.clear();
+        AnswerWith(answer);
+        QMenu* menu = RightClick(window->BannerRect().center());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().front()->text(), QString::fromUtf8("QUENLARK 정보(&A)..."));
+        menu->actions().front()->trigger();
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !responder.modalDialogs.isEmpty(); }, 5000));
+        EXPECT_EQ(responder.modalDialogs, QStringList{"100"});
+        EXPECT_EQ(seen.caption, "QUENLARK Version");
+        EXPECT_EQ(seen.texts, QStringList{"QUENLARK, version 5.3"});
+        EXPECT_EQ(seen.button, QString::fromUtf8("확인"));
+        EXPECT_TRUE(seen.iconShown);
+        EXPECT_TRUE(seen.buttonIsDefault);
+        EXPECT_EQ(seen.result, QDialog::Accepted) << (answer ? "Enter" : "click");
+    }
+}
+
+TEST_F(AboutBox, NoMenuOutsideTheBanner) {
+    Start();
+    const QRect banner = window->BannerRect();
+    EXPECT_EQ(RightClick(QPoint(banner.center().x(), banner.bottom() + 10)), nullptr);
+    EXPECT_TRUE(responder.modalDialogs.isEmpty());
 }
 
 }  // namespace
