@@ -9,10 +9,10 @@ convert -size 600x338 xc:'#ff00ff' +antialias \
   -fill '#12305a' -draw 'roundrectangle 10,24 589,327 34,34' \
   -fill '#12305a' -draw 'circle 92,70 92,6' \
   -fill '#ff00ff' -draw 'circle 92,70 92,40' \
+  -fill '#f2c14e' -draw 'circle 92,70 92,52' \
   -fill '#1d4c8a' -draw 'rectangle 10,262 589,290' \
   -fill '#ff00ff' -draw 'rectangle 468,300 476,327' -draw 'rectangle 492,300 500,327' -draw 'rectangle 516,300 524,327' \
   -antialias \
-  -fill '#f2c14e' -draw 'circle 92,70 92,52' \
   -fill white -font DejaVu-Sans-Bold -pointsize 64 -annotate +172+132 'QUENLARK' \
   -fill '#c9d8ee' -font DejaVu-Sans -pointsize 22 -annotate +176+176 'Pager programming for dealers' \
   -fill white -font DejaVu-Sans -pointsize 16 -annotate +36+282 'Version 5.3' \

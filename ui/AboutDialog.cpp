@@ -9,6 +9,7 @@
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::number(about_ids::kDialog));
     setWindowTitle(QStringLiteral("QUENLARK Version"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
     dialogFont.setPointSize(9);
     setFont(dialogFont);
