@@ -73,6 +73,14 @@ QProgressBar* DialogLayout::Progress(int id, int x, int y, int width, int height
     return bar;
 }
 
+void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption) {
+    dialog->setObjectName(QString::number(id));
+    dialog->setWindowTitle(caption);
+    QFont dialogFont = dialog->font();
+    dialogFont.setPointSize(8);
+    dialog->setFont(dialogFont);
+}
+
 void ShowOneLine(QListWidget* list, const QString& text) {
     list->clear();
     list->insertItem(0, text);
