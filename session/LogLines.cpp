@@ -1,6 +1,7 @@
 #include "session/LogLines.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "device/RegularFile.h"
 
@@ -27,6 +28,9 @@ LogLines LoadLogLines(const std::string& path) {
     if (!file.IsOpen()) return {};
     constexpr std::size_t kChunk = 1 << 20;
     std::string bytes;
+    // Room for the whole file at once: a long day grown chunk by chunk would need twice its size.
+    struct stat status {};
+    if (fstat(file.Fd(), &status) == 0 && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
     for (std::string chunk; !(chunk = file.Read(kChunk)).empty();) {
         bytes += chunk;
         if (chunk.size() < kChunk) break;
