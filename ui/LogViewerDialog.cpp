@@ -1,6 +1,7 @@
 #include "ui/LogViewerDialog.h"
 
 #include <QDateEdit>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kNumberColumnWidth = 45;
+constexpr int kNumberColumnPadding = 8;
 constexpr int kLineColumnWidth = 370;
 
 // The locale's short date, with the year in full: a two-digit year typed into the picker would
@@ -64,7 +66,6 @@ LogViewerDialog::LogViewerDialog(QWidget* parent) : QDialog(parent) {
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     list->horizontalHeader()->setStretchLastSection(false);
     list->setColumnHidden(0, true);  // a column of no width: the row's number
-    list->setColumnWidth(1, kNumberColumnWidth);
     list->setColumnWidth(2, kLineColumnWidth);
 
     new PasswordEntry(field, enter, [this](const QString& text) { return Reveal(text); });
@@ -98,4 +99,12 @@ void LogViewerDialog::ShowDay(QDate day) {
     Reload();
 }
 
-void LogViewerDialog::Reload() { lines_->Load(filePath_); }
+void LogViewerDialog::Reload() {
+    lines_->Load(filePath_);
+    // "No." keeps its width unless a long day's numbers would not fit in it.
+    auto* list = ControlById<QTableView>(this, kList);
+    const LogLines& lines = lines_->Lines();
+    const int last = lines.Count() > 0 ? lines.Number(lines.Count() - 1) : 0;
+    const int needed = list->fontMetrics().horizontalAdvance(QString::number(last)) + 2 * kNumberColumnPadding;
+    list->setColumnWidth(1, std::max(kNumberColumnWidth, needed));
+}

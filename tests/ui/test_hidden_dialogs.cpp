@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -339,6 +340,22 @@ TEST_F(HiddenDialogs, TheViewerOpensOnTheFileOfTheNinthWithATwoDigitDay) {
         const auto& viewer = static_cast<const LogViewerDialog&>(dialog);
         EXPECT_TRUE(viewer.FilePath().ends_with("/LOG/[2017-03-09]_Quenlark_log.txt")) << viewer.FilePath();
         EXPECT_EQ(Rows(dialog), (Rows_t{{"1", "[CS]-[14:05:09]-[connection success]--TORVEK"}}));
+    });
+}
+
+TEST_F(HiddenDialogs, TheNumbersOfALongDayFitTheirColumn) {
+    std::string day;
+    for (int line = 0; line < 120000; ++line) day += "[DB]-[09:30:00]-[disconnect button press]\r\n";
+    folder.WriteFile("LOG/[2026-12-12]_Quenlark_log.txt", day);
+    WithHiddenDialog(*window, responder, kLogSpot, [&](QDialog& dialog) {
+        EnterPassword(dialog, "mobrin");
+        QTableView* list = List(dialog);
+        ASSERT_EQ(list->model()->rowCount(), 120000);
+        EXPECT_EQ(list->model()->index(119999, 1).data().toString(), "120000");
+        // The cell's text leaves a margin on either side of it, as the style draws a focus frame there.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance("120000") + 2 * margin)
+            << "margin " << margin << ", digits " << list->fontMetrics().horizontalAdvance("120000");
     });
 }
 
