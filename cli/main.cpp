@@ -8,7 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Terminal.h"
-#include "device/ProgramFolder.h"
+#include "session/ActivityLog.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void PrintUsage(FILE* to) {
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     // The day's log goes into LOG/ beside the program, as the window's does.
-    QDir().mkpath(QString::fromStdString(ExeFolder() + "/LOG"));
+    QDir().mkpath(QString::fromStdString(LogFolder()));
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(stdout);
         return kExitSuccess;

@@ -12,6 +12,9 @@ export QT_QPA_PLATFORM=offscreen
 echo "== pumped wait"
 build-bench/bin/bench_pump_messages
 
+echo "== log viewer, a day of 200,000 lines"
+build-bench/bin/bench_log_viewer
+
 echo "== start-up, offscreen"
 work=$(mktemp -d)
 cp build-bench/bin/quenlark build-bench/bin/Quenlark.ini "$work/"

@@ -46,6 +46,10 @@ std::string LogFileName(const LocalTime& time) {
            "]_Quenlark_log.txt";
 }
 
+std::string LogFolder() { return ExeFolder() + "/LOG"; }
+
+std::string LogFilePath(const LocalTime& time) { return LogFolder() + "/" + LogFileName(time); }
+
 std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time) {
     std::string line = key;
     for (const LogKey& entry : kLogKeys) {
@@ -63,7 +67,6 @@ std::string LogEntryBytes(const std::string& key, const std::string& detail, con
 
 void LogEvent(const std::string& key, const std::string& detail) {
     const LocalTime now = NowLocal();
-    const std::string path = ExeFolder() + "/LOG/" + LogFileName(now);
-    RegularFile file(path, O_WRONLY | O_APPEND | O_CREAT);
+    RegularFile file(LogFilePath(now), O_WRONLY | O_APPEND | O_CREAT);
     file.Write(LogEntryBytes(key, detail, now));
 }

@@ -5,8 +5,13 @@
 
 // The daily activity log in the LOG folder beside the executable.
 
+// The folder of the daily files; the window, the command line and the viewer all find it here.
+std::string LogFolder();
+
 // "[2017-03-09]_Quenlark_log.txt": year without leading zeros, month and day as written by the clock.
 std::string LogFileName(const LocalTime& time);
+// The day's file in LogFolder(); only the date of `time` counts.
+std::string LogFilePath(const LocalTime& time);
 
 // The bytes one entry appends: the key's line text with the time filled in, the detail without a
 // separator, CR LF; a "[PO]" line is preceded by an empty line.

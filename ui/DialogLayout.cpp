@@ -73,6 +73,16 @@ QProgressBar* DialogLayout::Progress(int id, int x, int y, int width, int height
     return bar;
 }
 
+void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption) {
+    dialog->setObjectName(QString::number(id));
+    dialog->setWindowTitle(caption);
+    // A template dialog has a title and a close box, nothing to minimise or maximise.
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont = dialog->font();
+    dialogFont.setPointSize(8);
+    dialog->setFont(dialogFont);
+}
+
 void ShowOneLine(QListWidget* list, const QString& text) {
     list->clear();
     list->insertItem(0, text);

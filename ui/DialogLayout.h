@@ -41,6 +41,10 @@ private:
     double unitY_;
 };
 
+// A dialog of the templates: its template id as objectName, its caption and close box, and the
+// templates' 8-point font. Call it before the controls are placed: dialog units follow the font.
+void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption);
+
 // Finds a control by its template id; nullptr when the dialog has none.
 template <class Control = QWidget>
 Control* ControlById(const QWidget* dialog, int id);

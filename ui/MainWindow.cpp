@@ -17,14 +17,16 @@
 #include <QString>
 #include <QTimerEvent>
 
-#include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
 #include "protocol/Identify.h"
+#include "protocol/ReadableText.h"
 #include "session/ActivityLog.h"
 #include "session/Connect.h"
 #include "session/SettingsStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialogLayout.h"
+#include "ui/LogViewerDialog.h"
+#include "ui/OptionDialog.h"
 #include "ui/PortCheckDialog.h"
 #include "ui/PortDiscovery.h"
 #include "ui/Prompts.h"
@@ -122,7 +124,7 @@ void MainWindow::Initialise() {
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     session.accessLevel = AccessLevel::Master;
     session.exchangeBusy = false;
-    QDir().mkpath(QString::fromStdString(ExeFolder() + "/LOG"));
+    QDir().mkpath(QString::fromStdString(LogFolder()));
     LogEvent("prog", "");
     LoadStoredSettings();
     ShowSplashScreen(this);
@@ -624,26 +626,29 @@ void MainWindow::OnReceiveNotification() {
     // they reach the reply text all the same.
     if (!session.echoReceived || echoBoxShown) return;
     echoBoxShown = true;
-    prompts::Message(this, QString::fromLatin1(chunk.data(), static_cast<qsizetype>(chunk.size())));
+    prompts::Message(this, QString::fromStdString(ReadableText(chunk)));
     echoBoxShown = false;
 }
 
-// The log viewer; its password and day list come later.
 void MainWindow::OpenLogViewer() {
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("138"));
-    dialog->setWindowTitle(QStringLiteral("::: QUENLARK LOG :::"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = new LogViewerDialog(this);
     logViewer = dialog;
     prompts::RunModal(*dialog);
+    // Every opening starts again at the password and today's list.
+    if (logViewer == dialog) delete dialog;
 }
 
-// The hidden option dialog; its password and access-level controls come later.
 void MainWindow::OpenOptionDialog() {
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("137"));
-    dialog->setWindowTitle(QStringLiteral("::: QUENLARK OPTION :::"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = new OptionDialog(session, [this] { ApplyAccessLevelToPages(); }, this);
     optionDialog = dialog;
     prompts::RunModal(*dialog);
+    if (optionDialog == dialog) delete dialog;
+}
+
+void MainWindow::ApplyAccessLevelToPages() {
+    const bool dealer = session.accessLevel == AccessLevel::Dealer;
+    for (const auto& page : modelPages) {
+        if (!page) continue;
+        for (int id : {1009, 1031}) ControlById(page.get(), id)->setEnabled(!dealer);  // Serial, Location Number
+    }
 }

@@ -71,6 +71,9 @@ public:
     void OnHiddenSpotClick(int spotId);
     void OpenOptionDialog();
     void OpenLogViewer();
+    // Close of the option dialog: the Serial and Location Number fields of the model pages follow
+    // the access level.
+    void ApplyAccessLevelToPages();
 
     // The About box, from the banner's context menu (Linux window managers show no system menu).
     void OpenAboutBox();

@@ -6,11 +6,7 @@
 #include "ui/DialogLayout.h"
 
 SelectTypeDialog::SelectTypeDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("140"));
-    setWindowTitle(QStringLiteral("::: QUENLARK SELECT TYPE :::"));
-    QFont dialogFont = font();
-    dialogFont.setPointSize(8);
-    setFont(dialogFont);
+    SetUpTemplateDialog(this, 140, QStringLiteral("::: QUENLARK SELECT TYPE :::"));
     DialogLayout layout(this);
     auto* miraldos = new QRadioButton(QStringLiteral("MIRALDOS"), this);
     miraldos->setObjectName(QStringLiteral("1047"));

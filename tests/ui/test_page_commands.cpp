@@ -25,6 +25,7 @@
 #include "ui/pages/PagerPage.h"
 #include "protocol/ReadReply.h"
 #include "protocol/SettingsTextFile.h"
+#include "support/HiddenDialogs.h"
 #include "support/MainWindowFixture.h"
 // The simulator's answers: the test plays the cradle on the virtual clock with the same replies the
 // simulator program gives.
@@ -373,6 +374,75 @@ TEST_F(PageCommands, TheDealerLevelSendsNeitherSerialNorLocationNumber) {
     ASSERT_EQ(page->LogLine(), "Successfully Write");
     EXPECT_EQ(cradle->Sim().stored().serialNumber, "((((((((");
     EXPECT_EQ(cradle->Sim().stored().location, "((((((((((");
+}
+
+// The level as a technician sets it: in the option dialog, on the pages as they are.
+TEST_F(PageCommands, TheLevelChosenInTheOptionDialogRulesSerialAndLocationNumberOnEveryPage) {
+    for (const char* model : kModels) {
+        SCOPED_TRACE(model);
+        if (cradle) window->session.channel.close();
+        Connect(model);
+        auto* serial = Get<QLineEdit>(1009);
+        auto* location = Get<QLineEdit>(1031);
+        const std::string file = folder.Path() + "/" + model + ".txt";
+        responder.saveFileAnswer = QString::fromStdString(file);
+        page->OnSave();
+        ASSERT_EQ(page->LogLine(), "Successfully saved");
+        ASSERT_FALSE(serial->text().isEmpty());
+
+        UseOptionDialog(*window, responder, "rul", {1047}, Leave::Close);
+        ASSERT_EQ(window->session.accessLevel, AccessLevel::Dealer);
+        EXPECT_FALSE(serial->isEnabled());
+        EXPECT_FALSE(location->isEnabled());
+
+        page->OnWrite();
+        ASSERT_EQ(page->LogLine(), "Successfully Write");
+        EXPECT_EQ(cradle->Sim().stored().serialNumber, "((((((((");
+        EXPECT_EQ(cradle->Sim().stored().location, "((((((((((");
+        // The page came back from the exchange without the two fields.
+        EXPECT_FALSE(serial->isEnabled());
+        EXPECT_FALSE(location->isEnabled());
+
+        page->OnRead();
+        ASSERT_EQ(page->LogLine(), "Successfully read.");
+        EXPECT_EQ(serial->text(), "");
+        EXPECT_EQ(location->text(), "");
+        EXPECT_FALSE(serial->isEnabled());
+
+        responder.openFilesAnswer = {QString::fromStdString(file)};
+        page->OnLoad();
+        ASSERT_EQ(page->LogLine(), "Successfully Load");
+        EXPECT_EQ(serial->text(), "");
+        EXPECT_EQ(location->text(), "");
+
+        UseOptionDialog(*window, responder, "rul", {1048}, Leave::Close);
+        EXPECT_TRUE(serial->isEnabled());
+        EXPECT_TRUE(location->isEnabled());
+        page->OnLoad();
+        ASSERT_EQ(page->LogLine(), "Successfully Load");
+        EXPECT_FALSE(serial->text().isEmpty());
+        page->OnWrite();
+        ASSERT_EQ(page->LogLine(), "Successfully Write");
+        EXPECT_EQ(cradle->Sim().stored().serialNumber, serial->text().toStdString());
+        EXPECT_TRUE(serial->isEnabled());
+    }
+}
+
+// With the echo turned on in the option dialog, READ shows the reply and each field cut from it,
+// the frame's control bytes as escapes; the page is filled from the bytes themselves.
+TEST_F(PageCommands, TheEchoChosenInTheOptionDialogShowsReadsDataReadably) {
+    Connect("TORVEK");
+    UseOptionDialog(*window, responder, "zarf", {1042}, Leave::Close);
+    ASSERT_TRUE(window->session.echoReceived);
+    responder.messages.clear();
+    page->OnRead();
+    ASSERT_EQ(page->LogLine(), "Successfully read.");
+    ASSERT_GE(responder.messages.size(), 3);
+    for (const QString& shown : responder.messages)
+        for (QChar c : shown) EXPECT_TRUE(c.isPrint()) << shown.toStdString();
+    // The chunks came framed: their SOH is shown as an escape.
+    EXPECT_TRUE(responder.messages.join("").contains("\\x01")) << responder.messages.join("|").toStdString();
+    EXPECT_EQ(page->ReadSettings().capcodes[0], cradle->Sim().stored().capcodes[0]);
 }
 
 TEST_F(PageCommands, AFailedCheckSendsNoSettings) {

@@ -9,6 +9,7 @@
 #include "ui/pages/PagerPage.h"
 #include "protocol/CapcodeEngine.h"
 #include "protocol/CapcodeRoutines.h"
+#include "protocol/ReadableText.h"
 
 std::string PageBytes(QStringView text) {
     std::string bytes;
@@ -37,7 +38,9 @@ void PageCommandTarget::SetPageEnabled(bool enable) { page_.SetPageEnabled(enabl
 void PageCommandTarget::SetProgress(int position) { page_.ui.progress->setValue(position); }
 PagerSettings PageCommandTarget::ReadSettings() const { return page_.ReadSettings(); }
 void PageCommandTarget::SetStatusLine(const std::string& text) { host_.SetStatusLine(text); }
-void PageCommandTarget::ShowMessage(const std::string& text) { prompts::Message(&page_, PageText(text)); }
+void PageCommandTarget::ShowMessage(const std::string& text) {
+    prompts::Message(&page_, QString::fromStdString(ReadableText(text)));
+}
 void PageCommandTarget::HidOpen(int entry) { host_.HidOpen(entry); }
 std::string PageCommandTarget::TakeHidReply() { return host_.TakeHidReply(); }
 
