@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <string_view>
 
-#include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
+#include "session/FileLayout.h"
 
 namespace {
 
@@ -61,9 +61,11 @@ std::string LogEntryBytes(const std::string& key, const std::string& detail, con
     return bytes;
 }
 
+std::string LogFolder() { return CurrentFileLayout().logFolder; }
+
 void LogEvent(const std::string& key, const std::string& detail) {
     const LocalTime now = NowLocal();
-    const std::string path = ExeFolder() + "/LOG/" + LogFileName(now);
+    const std::string path = LogFolder() + "/" + LogFileName(now);
     RegularFile file(path, O_WRONLY | O_APPEND | O_CREAT);
     file.Write(LogEntryBytes(key, detail, now));
 }

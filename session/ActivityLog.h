@@ -3,7 +3,10 @@
 
 #include "session/Clock.h"
 
-// The daily activity log in the LOG folder beside the executable.
+// The daily activity log, in the LOG folder of the running layout (FileLayout.h).
+
+// The folder of the day's files, without a trailing separator.
+std::string LogFolder();
 
 // "[2017-03-09]_Quenlark_log.txt": year without leading zeros, month and day as written by the clock.
 std::string LogFileName(const LocalTime& time);

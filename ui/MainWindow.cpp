@@ -15,11 +15,12 @@
 #include <QString>
 #include <QTimerEvent>
 
-#include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
 #include "protocol/Identify.h"
 #include "session/ActivityLog.h"
 #include "session/Connect.h"
+#include "session/DeviceAccess.h"
+#include "session/FileLayout.h"
 #include "session/SettingsStore.h"
 #include "ui/DialogLayout.h"
 #include "ui/PortCheckDialog.h"
@@ -119,8 +120,14 @@ void MainWindow::Initialise() {
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     session.accessLevel = AccessLevel::Master;
     session.exchangeBusy = false;
-    QDir().mkpath(QString::fromStdString(ExeFolder() + "/LOG"));
+    const std::vector<std::string> folderProblems = PrepareFileLayout(CurrentFileLayout());
     LogEvent("prog", "");
+    // Once per start; the program goes on without what the folder would have kept.
+    if (!folderProblems.empty()) {
+        QStringList lines;
+        for (const std::string& problem : folderProblems) lines << QString::fromStdString(problem);
+        prompts::Message(this, lines.join(QLatin1Char('\n')));
+    }
     LoadStoredSettings();
     ShowSplashScreen(this);
     PumpMessagesFor(2000);
@@ -588,7 +595,13 @@ void MainWindow::HidOpen(int index) {
     if (ConnectionHidHooks().open) ConnectionHidHooks().open(index);
 }
 
-void MainWindow::StartDriverInstallation() {}
+void MainWindow::StartDriverInstallation() {
+    if (DriverCheckPasses(registryVersion)) return;
+    // Here the driver is the udev rules; a Windows build would launch ChooseDriverInstaller's pick.
+    const std::string& installer = CurrentFileLayout().ruleInstaller;
+    if (EnsureDeviceAccess(installer) == DeviceAccessStep::InstallerNotStarted)
+        prompts::Message(this, QString::fromStdString(ManualRuleInstallText(installer)));
+}
 
 void MainWindow::OnReceiveNotification() {
     // Taken into the reply text before the echo box: the box's own loop dispatches later
