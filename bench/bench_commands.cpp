@@ -12,7 +12,7 @@
 
 #include "ui/DialogLayout.h"
 #include "ui/MainWindow.h"
-#include "device/ProgramFolder.h"
+#include "session/FileLayout.h"
 #include "device/PumpMessages.h"
 #include "ui/Prompts.h"
 #include "protocol/CommandTraits.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", (folder.path() + "/config").toUtf8());
     QApplication application(argc, argv);
-    SetExeFolder(folder.path().toStdString());
+    SetFileLayout(PortableLayout(folder.path().toStdString()));
     QuietUser user;
     prompts::SetResponder(&user);
 

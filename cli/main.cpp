@@ -1,14 +1,13 @@
 // quenlark-cli: the programmer from a script or a machine without a desktop, on the same session
 // as the window.
 #include <QCoreApplication>
-#include <QDir>
 #include <cstring>
 #include <string_view>
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Terminal.h"
-#include "session/ActivityLog.h"
+#include "session/FileLayout.h"
 
 namespace {
 
@@ -40,8 +39,8 @@ void PrintUsage(FILE* to) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    // The day's log goes into LOG/ beside the program, as the window's does.
-    QDir().mkpath(QString::fromStdString(LogFolder()));
+    // The day's log goes where the window's goes.
+    for (const std::string& problem : PrepareFileLayout(CurrentFileLayout())) PrintError(problem + "\n");
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(stdout);
         return kExitSuccess;

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <libudev.h>
 
-#include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
 
 namespace {
@@ -75,8 +74,10 @@ std::vector<DeviceMapEntry> SystemSerialPorts() {
 
 void SetSystemSerialPortLister(SerialPortLister lister) { CurrentLister() = std::move(lister); }
 
-std::vector<DeviceMapEntry> ReadDeviceMap() {
-    std::vector<DeviceMapEntry> map = ReadDevicePortsFile(ExeFolder() + "/Quenlark.ports");
+std::vector<DeviceMapEntry> ReadDeviceMap(const std::vector<std::string>& portsFiles) {
+    std::vector<DeviceMapEntry> map;
+    for (const std::string& path : portsFiles)
+        for (auto& entry : ReadDevicePortsFile(path)) map.push_back(std::move(entry));
     for (auto& port : SystemSerialPorts()) map.push_back(std::move(port));
     return map;
 }

@@ -12,5 +12,6 @@ std::vector<DeviceMapEntry> SystemSerialPorts();
 using SerialPortLister = std::function<std::vector<DeviceMapEntry>()>;
 void SetSystemSerialPortLister(SerialPortLister lister);
 
-// Quenlark.ports of the program's folder, then the system's serial ports.
-std::vector<DeviceMapEntry> ReadDeviceMap();
+// The entries of each Quenlark.ports file in turn (a missing one adds none), then the system's
+// serial ports.
+std::vector<DeviceMapEntry> ReadDeviceMap(const std::vector<std::string>& portsFiles);

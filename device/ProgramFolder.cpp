@@ -2,20 +2,9 @@
 
 #include <QCoreApplication>
 
-namespace {
-std::string& Folder() {
-    static std::string folder;
-    return folder;
-}
-}  // namespace
-
 const std::string& ExeFolder() {
-    if (Folder().empty() && QCoreApplication::instance())
-        Folder() = QCoreApplication::applicationDirPath().toStdString();
-    return Folder();
-}
-
-void SetExeFolder(const std::string& folder) {
-    Folder() = folder;
-    while (Folder().size() > 1 && Folder().back() == '/') Folder().pop_back();
+    static std::string folder;
+    if (folder.empty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath().toStdString();
+    return folder;
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-// The executable's folder, without a trailing separator. The settings file, the port list and
-// the LOG folder are found relative to it. Tests point it at a folder of their own.
+// The executable's folder, without a trailing separator. Where the program keeps its files is
+// decided from it (session/FileLayout.h).
 const std::string& ExeFolder();
-void SetExeFolder(const std::string& folder);

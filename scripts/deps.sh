@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkgconf qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core fonts-nanum)
+          libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core fonts-nanum
+          dpkg-dev file desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The whole suite, headless: a plain build, an AddressSanitizer + UndefinedBehaviorSanitizer build,
-# and the threaded link tests under ThreadSanitizer.
+# The whole suite, headless: a plain build with the package check, an AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and the threaded link tests under ThreadSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -16,6 +16,8 @@ build() { # dir, target, extra cmake args...
 
 build build all
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The Debian package: built, validated, unpacked and started; nothing is installed.
+bash scripts/package-check.sh build
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

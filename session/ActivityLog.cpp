@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <string_view>
 
-#include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
+#include "session/FileLayout.h"
 
 namespace {
 
@@ -46,8 +46,6 @@ std::string LogFileName(const LocalTime& time) {
            "]_Quenlark_log.txt";
 }
 
-std::string LogFolder() { return ExeFolder() + "/LOG"; }
-
 std::string LogFilePath(const LocalTime& time) { return LogFolder() + "/" + LogFileName(time); }
 
 std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time) {
@@ -64,6 +62,8 @@ std::string LogEntryBytes(const std::string& key, const std::string& detail, con
     bytes += line + detail + "\r\n";
     return bytes;
 }
+
+std::string LogFolder() { return CurrentFileLayout().logFolder; }
 
 void LogEvent(const std::string& key, const std::string& detail) {
     const LocalTime now = NowLocal();

@@ -3,7 +3,7 @@
 
 #include "session/Clock.h"
 
-// The daily activity log in the LOG folder beside the executable.
+// The daily activity log, in the LOG folder of the running layout (FileLayout.h).
 
 // The folder of the daily files; the window, the command line and the viewer all find it here.
 std::string LogFolder();

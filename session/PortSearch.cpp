@@ -6,6 +6,7 @@
 #include "protocol/Identify.h"
 #include "protocol/PortProbe.h"
 #include "session/ActivityLog.h"
+#include "session/FileLayout.h"
 #include "session/ProgrammerSession.h"
 
 PortSearchState& SearchState() {
@@ -53,7 +54,7 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     sink.ListHidDevices();
 
     int nextSlot = 1;
-    for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap())) {
+    for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap(CurrentFileLayout().portsFiles))) {
         state.FoundPorts[nextSlot++] = entry.port;
         const std::string reply = ProbePort(session, entry.port);
         const std::string probeText = ProbeTextFor(reply, entry.deviceName);

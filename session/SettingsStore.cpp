@@ -5,12 +5,12 @@
 #include <fcntl.h>
 
 #include "session/AtomicFile.h"
-#include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
+#include "session/FileLayout.h"
 
 namespace {
 
-std::string SettingsFilePath() { return ExeFolder() + "/Quenlark.ini"; }
+const std::string& SettingsFilePath() { return CurrentFileLayout().settingsFile; }
 
 const char* kVersionKey = "Ver";
 

@@ -22,6 +22,8 @@
 #include "protocol/ReadableText.h"
 #include "session/ActivityLog.h"
 #include "session/Connect.h"
+#include "session/DeviceAccess.h"
+#include "session/FileLayout.h"
 #include "session/SettingsStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialogLayout.h"
@@ -124,8 +126,14 @@ void MainWindow::Initialise() {
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     session.accessLevel = AccessLevel::Master;
     session.exchangeBusy = false;
-    QDir().mkpath(QString::fromStdString(LogFolder()));
+    const std::vector<std::string> folderProblems = PrepareFileLayout(CurrentFileLayout());
     LogEvent("prog", "");
+    // Once per start; the program goes on without what the folder would have kept.
+    if (!folderProblems.empty()) {
+        QStringList lines;
+        for (const std::string& problem : folderProblems) lines << QString::fromStdString(problem);
+        prompts::Message(this, lines.join(QLatin1Char('\n')));
+    }
     LoadStoredSettings();
     ShowSplashScreen(this);
     PumpMessagesFor(2000);
@@ -615,7 +623,13 @@ void MainWindow::HidOpen(int index) {
     if (ConnectionHidHooks().open) ConnectionHidHooks().open(index);
 }
 
-void MainWindow::StartDriverInstallation() {}
+void MainWindow::StartDriverInstallation() {
+    if (DriverCheckPasses(registryVersion)) return;
+    // Here the driver is the udev rules; a Windows build would launch ChooseDriverInstaller's pick.
+    const std::string& installer = CurrentFileLayout().ruleInstaller;
+    if (EnsureDeviceAccess(installer) == DeviceAccessStep::InstallerNotStarted)
+        prompts::Message(this, QString::fromStdString(ManualRuleInstallText(installer)));
+}
 
 void MainWindow::OnReceiveNotification() {
     // Taken into the reply text before the echo box: the box's own loop dispatches later

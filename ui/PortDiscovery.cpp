@@ -4,6 +4,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/PortCheckDialog.h"
+#include "session/FileLayout.h"
 
 void HidScan(PortCheckDialog* dialog) {
     // HID programmers come with the HID channel; until then the list is only emptied.
@@ -19,7 +20,7 @@ void CollectUsbSerialPorts(MainWindow& window) {
     auto& ports = UsbSerialPorts();
     for (auto& port : ports) port.clear();
     if (window.session.channel.running()) return;
-    const std::vector<DeviceMapEntry> map = ReadDeviceMap();
+    const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
     std::size_t kept = 0;
     const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);
     for (std::size_t index = 0; index < count && kept < ports.size(); ++index) {

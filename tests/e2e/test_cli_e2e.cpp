@@ -33,10 +33,12 @@ struct CliRun {
 class CliE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The program folder is the executable's: a copy of it runs from the test's folder.
+        // The program folder is the executable's: a portable copy of it (with its own Quenlark.ini)
+        // runs from the test's folder.
         const QString source = BuiltProgramPath("quenlark-cli");
         cli = QString::fromStdString(folder.Path()) + "/quenlark-cli";
         ASSERT_TRUE(QFile::copy(source, cli)) << source.toStdString();
+        folder.WriteFile("Quenlark.ini", "QUENLARK-SETUP\nver1.0\n0\n");
         folder.WriteFile("Quenlark.ports", "");
     }
 

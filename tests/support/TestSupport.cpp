@@ -14,9 +14,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
 #include "session/ActivityLog.h"
+#include "session/FileLayout.h"
 
 RecordingResponder::RecordingResponder() { prompts::SetResponder(this); }
 RecordingResponder::~RecordingResponder() { prompts::SetResponder(nullptr); }
@@ -50,12 +50,12 @@ void PressCloseBox(QWidget& window) {
     QCoreApplication::sendEvent(&window, &close);
 }
 
-TempProgramFolder::TempProgramFolder() : previous_(ExeFolder()) {
-    SetExeFolder(Path());
+TempProgramFolder::TempProgramFolder() : previous_(CurrentFileLayout()) {
+    SetFileLayout(PortableLayout(Path()));
     QDir().mkpath(dir_.path() + QStringLiteral("/LOG"));
 }
 
-TempProgramFolder::~TempProgramFolder() { SetExeFolder(previous_); }
+TempProgramFolder::~TempProgramFolder() { SetFileLayout(previous_); }
 
 std::string TempProgramFolder::ReadFile(const std::string& relativePath) const {
     QFile file(QString::fromStdString(Path() + "/" + relativePath));

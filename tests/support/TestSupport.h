@@ -8,6 +8,7 @@
 #include "ui/Prompts.h"
 #include "protocol/PagerSettings.h"
 #include "session/Clock.h"
+#include "session/FileLayout.h"
 
 // Answers every prompt for the user and keeps what was shown. Installed for its lifetime.
 class RecordingResponder : public prompts::Responder {
@@ -39,7 +40,7 @@ public:
 // Closes `window` as the close box of a window manager does: a close event delivered to it.
 void PressCloseBox(QWidget& window);
 
-// A program folder of its own (with LOG/) for the log, settings and port files of one test.
+// A portable program folder of its own (with LOG/) for the log, settings and port files of one test.
 class TempProgramFolder {
 public:
     TempProgramFolder();
@@ -52,7 +53,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    std::string previous_;
+    FileLayout previous_;
 };
 
 // Puts a named pipe at `path` and runs `call` on this thread. True when the call came back by

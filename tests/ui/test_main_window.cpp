@@ -17,6 +17,9 @@
 #include "ui/DialogLayout.h"
 #include "ui/QuenlarkApp.h"
 #include "session/ActivityLog.h"
+#include "session/DeviceAccess.h"
+#include "session/FileLayout.h"
+#include "session/SettingsStore.h"
 #include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
 
@@ -478,6 +481,108 @@ TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCom
     QTest::qWait(200);  // the timer is due long before this ends
     EXPECT_EQ(window->session.replyText, "\x01YES\x03\x04");
     window->pageCommandsRunning = 0;
+}
+
+// The driver step on Linux: after "You need a driver update." and OK, the udev rules are installed
+// through pkexec unless this user already reaches every attached programmer.
+class DriverStep : public MainWindowFixture {
+protected:
+    DriverStep() : saved_(DeviceAccessHooks()) {
+        DeviceAccessHooks().startDetached = [this](const std::string& program, const std::vector<std::string>& arguments) {
+            std::string line = program;
+            for (const std::string& argument : arguments) line += " " + argument;
+            started.push_back(line);
+            return startWorks;
+        };
+    }
+    ~DriverStep() override { DeviceAccessHooks() = saved_; }
+
+    std::string Installer() const { return folder.Path() + "/quenlark-install-udev-rules"; }
+
+    std::vector<std::string> started;
+    bool startWorks = true;
+
+private:
+    DeviceAccessSystem saved_;
+};
+
+TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
+    struct Case {
+        const char* what;
+        bool rulesInstalled;
+        std::vector<std::string> nodes;  // attached programmers; "-" at the start: not openable
+        bool installerPresent;
+        bool startWorks;
+        QMessageBox::StandardButton answer;  // to "You need a driver update."
+        bool expectStarted;
+        bool expectManualText;
+    };
+    const Case cases[] = {
+        {"rules in place, every programmer opens", true, {"/dev/ttyACM0", "/dev/hidraw1"}, true, true, QMessageBox::Ok, false, false},
+        {"rules in place, nothing attached", true, {}, true, true, QMessageBox::Ok, false, false},
+        {"rules in place, one programmer refused", true, {"/dev/ttyACM0", "-/dev/hidraw1"}, true, true, QMessageBox::Ok, true, false},
+        {"no rules", false, {}, true, true, QMessageBox::Ok, true, false},
+        {"no rules, pkexec cannot start", false, {}, true, false, QMessageBox::Ok, true, true},
+        {"no rules, no installer beside the program", false, {}, false, true, QMessageBox::Ok, false, true},
+        {"the user declines", false, {}, true, true, QMessageBox::Cancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        started.clear();
+        responder.messages.clear();
+        responder.answer = c.answer;
+        startWorks = c.startWorks;
+        QFile::remove(QString::fromStdString(Installer()));
+        if (c.installerPresent) {
+            folder.WriteFile("quenlark-install-udev-rules", "#!/bin/sh\n");
+            QFile::setPermissions(QString::fromStdString(Installer()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        DeviceAccessHooks().rulesInstalled = [&c] { return c.rulesInstalled; };
+        DeviceAccessHooks().programmerNodes = [&c] {
+            std::vector<std::string> nodes;
+            for (const std::string& node : c.nodes) nodes.push_back(node.starts_with("-") ? node.substr(1) : node);
+            return nodes;
+        };
+        DeviceAccessHooks().canOpen = [&c](const std::string& node) {
+            return std::find(c.nodes.begin(), c.nodes.end(), "-" + node) == c.nodes.end();
+        };
+        Start();
+        ASSERT_FALSE(responder.messages.isEmpty());
+        EXPECT_EQ(responder.messages.first(), "You need a driver update.");
+        EXPECT_EQ(started, c.expectStarted ? std::vector<std::string>{"pkexec " + Installer()} : std::vector<std::string>{});
+        if (c.expectManualText) {
+            ASSERT_EQ(responder.messages.size(), 2);
+            EXPECT_TRUE(responder.messages[1].contains(QString::fromStdString("sudo " + Installer())))
+                << responder.messages[1].toStdString();
+        } else {
+            EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join(" | ").toStdString();
+        }
+        window.reset();
+        CurrentSettings() = {};
+    }
+}
+
+TEST_F(DriverStep, APassingDriverCheckOpensThePortCheckAndInstallsNothing) {
+    WriteSettings("HDR\nver7\n3\n", "ver7");
+    DeviceAccessHooks().rulesInstalled = [] { return false; };
+    Start();
+    EXPECT_EQ(responder.messages, QStringList{});
+    EXPECT_EQ(started, std::vector<std::string>{});
+    window->StartDriverInstallation();  // the installation makes the same check first
+    EXPECT_EQ(started, std::vector<std::string>{});
+}
+
+TEST_F(MainWindowStart, AnInstalledLayoutsFolderThatCannotBeMadeIsToldOnceAndTheStartGoesOn) {
+    FileLayout layout = ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
+                                          folder.Path() + "/config", folder.Path() + "/state"});
+    folder.WriteFile("state", "");  // a file where the state folder should be
+    SetFileLayout(layout);
+    Start();
+    ASSERT_EQ(responder.messages.size(), 2) << responder.messages.join(" | ").toStdString();
+    EXPECT_TRUE(responder.messages[0].contains(QString::fromStdString(layout.logFolder))) << responder.messages[0].toStdString();
+    EXPECT_TRUE(responder.messages[0].contains("activity log is not kept"));
+    EXPECT_EQ(responder.messages[1], "You need a driver update.");
+    EXPECT_TRUE(window->Control(1003)->isEnabled());
 }
 
 }  // namespace

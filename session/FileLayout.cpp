@@ -1,0 +1,116 @@
+#include "session/FileLayout.h"
+
+#include <QString>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "device/ProgramFolder.h"
+#include "device/RegularFile.h"
+#include "session/AtomicFile.h"
+
+namespace {
+
+constexpr const char* kSettingsName = "Quenlark.ini";
+constexpr const char* kPortsName = "Quenlark.ports";
+constexpr const char* kRuleInstallerName = "quenlark-install-udev-rules";
+constexpr const char* kSystemPortsFile = "/etc/quenlark/Quenlark.ports";
+
+// An XDG variable counts only when it holds an absolute path.
+std::string XdgFolder(const std::string& value, const std::string& home, const char* fallback) {
+    if (!value.empty() && value.front() == '/') return value;
+    return home + "/" + fallback;
+}
+
+std::string Beside(const std::string& programFolder, const std::string& relative) {
+    return std::filesystem::path(programFolder + "/" + relative).lexically_normal().string();
+}
+
+std::optional<FileLayout>& Decided() {
+    static std::optional<FileLayout> layout;
+    return layout;
+}
+
+// Creates `folder` with its parents; the reason it cannot be used, or "".
+std::string MakeWritableFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return error.message();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+}  // namespace
+
+FileLayout PortableLayout(const std::string& programFolder) {
+    FileLayout layout;
+    layout.portable = true;
+    layout.settingsFile = programFolder + "/" + kSettingsName;
+    layout.portsFiles = {programFolder + "/" + kPortsName};
+    layout.logFolder = programFolder + "/LOG";
+    layout.ruleInstaller = programFolder + "/" + kRuleInstallerName;
+    return layout;
+}
+
+FileLayout ChooseFileLayout(const LayoutPlaces& places) {
+    if (places.programFolderHoldsSettings) return PortableLayout(places.programFolder);
+    const std::string config = XdgFolder(places.configHome, places.home, ".config") + "/Quenlark";
+    FileLayout layout;
+    layout.portable = false;
+    layout.settingsFile = config + "/" + kSettingsName;
+    // <prefix>/bin/quenlark: the data and helper folders are <prefix>/share and <prefix>/libexec.
+    layout.settingsSeed = Beside(places.programFolder, std::string("../share/quenlark/") + kSettingsName);
+    layout.portsFiles = {config + "/" + kPortsName, kSystemPortsFile};
+    layout.logFolder = XdgFolder(places.stateHome, places.home, ".local/state") + "/quenlark/LOG";
+    layout.ruleInstaller = Beside(places.programFolder, std::string("../libexec/quenlark/") + kRuleInstallerName);
+    return layout;
+}
+
+LayoutPlaces RunningPlaces() {
+    LayoutPlaces places;
+    places.programFolder = ExeFolder();
+    struct stat info {};
+    places.programFolderHoldsSettings =
+        ::stat((places.programFolder + "/" + kSettingsName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    places.home = qEnvironmentVariable("HOME").toStdString();
+    places.configHome = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+    places.stateHome = qEnvironmentVariable("XDG_STATE_HOME").toStdString();
+    return places;
+}
+
+const FileLayout& CurrentFileLayout() {
+    // Decided once, so that a file appearing or going while the program runs never moves the others.
+    if (!Decided()) Decided() = ChooseFileLayout(RunningPlaces());
+    return *Decided();
+}
+
+void SetFileLayout(std::optional<FileLayout> layout) { Decided() = std::move(layout); }
+
+std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
+    std::vector<std::string> problems;
+    if (layout.portable) {
+        std::error_code ignored;
+        std::filesystem::create_directories(layout.logFolder, ignored);
+        return problems;
+    }
+    const std::string configFolder = std::filesystem::path(layout.settingsFile).parent_path().string();
+    if (const std::string reason = MakeWritableFolder(configFolder); !reason.empty()) {
+        problems.push_back("Cannot use the folder " + configFolder + " (" + reason +
+                           "): the connection count is not kept.");
+    } else {
+        struct stat info {};
+        if (::lstat(layout.settingsFile.c_str(), &info) != 0 && errno == ENOENT) {
+            // A missing copy in the data folder leaves the user without a file, as a portable copy
+            // without one is.
+            RegularFile seed(layout.settingsSeed, O_RDONLY);
+            if (seed.IsOpen()) WriteFileAtomically(layout.settingsFile, seed.Read(4096));
+        }
+    }
+    if (const std::string reason = MakeWritableFolder(layout.logFolder); !reason.empty())
+        problems.push_back("Cannot use the folder " + layout.logFolder + " (" + reason +
+                           "): the activity log is not kept.");
+    return problems;
+}

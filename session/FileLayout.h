@@ -1,0 +1,42 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the program keeps Quenlark.ini, reads Quenlark.ports and writes LOG/. A portable copy (a
+// program folder holding its own Quenlark.ini, as the build folder does) keeps them beside the
+// program; an installed program cannot write beside itself and uses the user's XDG folders.
+// Everything that reads or writes these files asks here.
+struct FileLayout {
+    bool portable = true;
+    std::string settingsFile;             // Quenlark.ini, read at start and rewritten
+    std::string settingsSeed;             // installed: the data folder's copy for the first start
+    std::vector<std::string> portsFiles;  // Quenlark.ports files, read in this order
+    std::string logFolder;                // the day's log files
+    std::string ruleInstaller;            // installs the udev rules (run through pkexec)
+    bool operator==(const FileLayout&) const = default;
+};
+
+// What the layout is chosen from.
+struct LayoutPlaces {
+    std::string programFolder;
+    bool programFolderHoldsSettings = false;  // a Quenlark.ini beside the program
+    std::string home;
+    std::string configHome;  // $XDG_CONFIG_HOME as set (empty or relative: not set)
+    std::string stateHome;   // $XDG_STATE_HOME as set
+};
+
+FileLayout ChooseFileLayout(const LayoutPlaces& places);
+FileLayout PortableLayout(const std::string& programFolder);
+
+// The running program's places: its folder, and the environment.
+LayoutPlaces RunningPlaces();
+// The running program's layout, decided once.
+const FileLayout& CurrentFileLayout();
+// Tests put a layout of their own in place; nullopt decides afresh from the running places.
+void SetFileLayout(std::optional<FileLayout> layout);
+
+// Creates the folders the layout writes to and, installed, seeds Quenlark.ini from the data
+// folder's copy when the user has none yet. Returns one text for the user per folder that cannot
+// be created or written (none for a portable copy: its LOG folder fails silently, as it always did).
+std::vector<std::string> PrepareFileLayout(const FileLayout& layout);

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "support/SimulatorProcess.h"
+
+namespace {
+
+// The window program's command line, as a terminal user meets it.
+TEST(WindowProgramArguments, HelpAndVersionAnswerOnTheTerminalAndAnythingElseIsAUsageError) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* out;  // a part of stdout ("" : stdout stays empty)
+        const char* err;  // a part of stderr ("" : stderr stays empty)
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: quenlark [--help | --version]", ""},
+        {{"-h"}, 0, "usage: quenlark", ""},
+        {{"--version"}, 0, "quenlark 1.", ""},
+        {{"--bogus"}, 2, "", "quenlark: unknown argument '--bogus'\nusage: quenlark"},
+        {{"pager.txt"}, 2, "", "unknown argument 'pager.txt'"},
+        // Qt's own options are Qt's; what follows them is still checked.
+        {{"-platform", "offscreen", "--bogus"}, 2, "", "unknown argument '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.start(BuiltProgramPath("quenlark"), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));  // safety net; it answers at once
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (*c.out) EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+        else EXPECT_EQ(out, "");
+        if (*c.err) EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+        else EXPECT_EQ(err, "");
+    }
+}
+
+}  // namespace

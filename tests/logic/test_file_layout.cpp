@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "device/DeviceMap.h"
+#include "session/ActivityLog.h"
+#include "session/FileLayout.h"
+#include "session/SettingsStore.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(FileLayout, PortableBesideItsOwnSettingsFileElseTheXdgFolders) {
+    struct Case {
+        const char* what;
+        LayoutPlaces places;
+        FileLayout expected;
+    };
+    const FileLayout portable{true, "/opt/q/Quenlark.ini", "", {"/opt/q/Quenlark.ports"}, "/opt/q/LOG",
+                              "/opt/q/quenlark-install-udev-rules"};
+    const FileLayout installed{false,
+                               "/c/Quenlark/Quenlark.ini",
+                               "/usr/share/quenlark/Quenlark.ini",
+                               {"/c/Quenlark/Quenlark.ports", "/etc/quenlark/Quenlark.ports"},
+                               "/s/quenlark/LOG",
+                               "/usr/libexec/quenlark/quenlark-install-udev-rules"};
+    FileLayout defaults = installed;
+    defaults.settingsFile = "/home/u/.config/Quenlark/Quenlark.ini";
+    defaults.portsFiles.front() = "/home/u/.config/Quenlark/Quenlark.ports";
+    defaults.logFolder = "/home/u/.local/state/quenlark/LOG";
+    FileLayout unpacked = installed;
+    unpacked.settingsSeed = "/tmp/root/usr/share/quenlark/Quenlark.ini";
+    unpacked.ruleInstaller = "/tmp/root/usr/libexec/quenlark/quenlark-install-udev-rules";
+    const Case cases[] = {
+        {"a folder with its own Quenlark.ini", {"/opt/q", true, "/home/u", "/c", "/s"}, portable},
+        {"installed, XDG folders set", {"/usr/bin", false, "/home/u", "/c", "/s"}, installed},
+        {"installed, XDG folders unset", {"/usr/bin", false, "/home/u", "", ""}, defaults},
+        {"relative XDG folders count as unset", {"/usr/bin", false, "/home/u", "c", "s/x"}, defaults},
+        {"unpacked elsewhere", {"/tmp/root/usr/bin", false, "/home/u", "/c", "/s"}, unpacked},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseFileLayout(c.places), c.expected) << c.what;
+}
+
+// An installed program in a temporary root (<root>/usr/bin) with the user's XDG folders beside it.
+class InstalledLayout : public ::testing::Test {
+protected:
+    InstalledLayout() : previous_(CurrentFileLayout()) {
+        QDir().mkpath(Path("usr/bin"));
+        QDir().mkpath(Path("usr/share/quenlark"));
+        Write("usr/share/quenlark/Quenlark.ini", "HDR\nver7\n0\n");
+        SetFileLayout(ChooseFileLayout(
+            {Path("usr/bin").toStdString(), false, Path("home").toStdString(), Path("config").toStdString(),
+             Path("state").toStdString()}));
+        CurrentSettings() = {};
+        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
+    }
+    ~InstalledLayout() override {
+        SetFileLayout(previous_);
+        CurrentSettings() = {};
+        SetSystemSerialPortLister({});
+    }
+    QString Path(const QString& relative) const { return root_.path() + "/" + relative; }
+    void Write(const QString& relative, const QByteArray& bytes) const {
+        QFile file(Path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray Read(const QString& relative) const {
+        QFile file(Path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir root_;
+    FixedClock clock{{2017, 3, 9, 14, 5, 9}};
+
+private:
+    FileLayout previous_;
+};
+
+TEST_F(InstalledLayout, FirstStartSeedsTheSettingsAndEverythingIsWrittenToTheUsersFolders) {
+    EXPECT_TRUE(PrepareFileLayout(CurrentFileLayout()).empty());
+    EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
+
+    LogEvent("conn", "");
+    EXPECT_EQ(LogFolder(), Path("state/quenlark/LOG").toStdString());
+    EXPECT_EQ(Read("state/quenlark/LOG/[2017-03-09]_Quenlark_log.txt"), "[CB]-[14:05:09]-[connection button press]\r\n");
+
+    std::string registryVersion;
+    ASSERT_TRUE(LoadSettings(registryVersion));
+    EXPECT_EQ(CurrentSettings().versionToken, "ver7");
+    RecordConnection();
+    EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n1\n");
+
+    // The next start keeps the user's count; nothing was ever written beside the program.
+    EXPECT_TRUE(PrepareFileLayout(CurrentFileLayout()).empty());
+    EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n1\n");
+    EXPECT_EQ(Read("usr/share/quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
+    EXPECT_EQ(QDir(Path("usr/bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+}
+
+TEST_F(InstalledLayout, ThePortSearchReadsTheUsersDeviceList) {
+    ASSERT_TRUE(QDir().mkpath(Path("config/Quenlark")));
+    Write("config/Quenlark/Quenlark.ports", "USBSER900 /tmp/programmer link\n");
+    Write("usr/bin/Quenlark.ports", "USBSER901 /tmp/beside-the-program\n");
+    const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
+    ASSERT_FALSE(map.empty());
+    EXPECT_EQ(map.front(), (DeviceMapEntry{"USBSER900", "/tmp/programmer link"}));
+    for (const DeviceMapEntry& entry : map) EXPECT_NE(entry.deviceName, "USBSER901");
+}
+
+TEST_F(InstalledLayout, AFolderThatCannotBeMadeIsNamedAndTheOtherStillWorks) {
+    // A file where the state folder should be: no folder can be made below it, not even by root.
+    Write("state", "");
+    const std::vector<std::string> problems = PrepareFileLayout(CurrentFileLayout());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(Path("state/quenlark/LOG").toStdString()), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("activity log is not kept"), std::string::npos) << problems[0];
+    EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
+    LogEvent("conn", "");  // dropped, silently
+}
+
+}  // namespace
