@@ -6,6 +6,7 @@
 #include "protocol/Identify.h"
 #include "protocol/PortProbe.h"
 #include "session/ActivityLog.h"
+#include "session/HidScan.h"
 #include "session/ProgrammerSession.h"
 
 PortSearchState& SearchState() {
@@ -50,7 +51,7 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     for (int slot = 1; slot < kFoundPortSlots; ++slot) state.FoundPorts[slot].clear();
     state.portRowCount = 0;
 
-    sink.ListHidDevices();
+    state.hidDevices = HidScan(session, HidScanMode::Listing, &sink).devices;
 
     int nextSlot = 1;
     for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap())) {
@@ -71,5 +72,6 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
 bool SearchPorts(ProgrammerSession& session, PortSearchSink& sink) {
     PortSearch(session, sink);
     if (SearchState().FoundPorts[1].empty()) PortSearch(session, sink);
-    return !SearchState().FoundPorts[1].empty();
+    // A dealer whose only programmer is a HID one must still be able to tick it and connect.
+    return !SearchState().FoundPorts[1].empty() || SearchState().hidDevices > 0;
 }

@@ -15,11 +15,13 @@
 #include <QString>
 #include <QTimerEvent>
 
+#include "device/HidRemovalWatch.h"
 #include "device/ProgramFolder.h"
 #include "device/PumpMessages.h"
 #include "protocol/Identify.h"
 #include "session/ActivityLog.h"
 #include "session/Connect.h"
+#include "session/HidScan.h"
 #include "session/SettingsStore.h"
 #include "ui/DialogLayout.h"
 #include "ui/PortCheckDialog.h"
@@ -128,6 +130,8 @@ void MainWindow::Initialise() {
     for (int id : {1000, 1003, 1001}) Control(id)->setEnabled(false);
     session.channel.SetNotifyTarget(this);
     session.hidMode = false;
+    // Removals of HID devices reach the removal handling; the channel's thread starts at the first open.
+    new HidRemovalWatch([this] { OnHidDeviceGone(); }, this);
     // Key filter for the whole program: function keys, Enter and Escape of this window and its pages.
     qApp->installEventFilter(this);
 
@@ -561,11 +565,12 @@ void MainWindow::OnSerialDeviceGone() {
     OnHidRemovalNotice(*this);
 }
 
+void MainWindow::OnHidDeviceGone() { OnHidRemovalNotice(*this); }
+
 static void OnHidRemovalNotice(MainWindow& window) {
     if (window.session.hidMode != 1) return;
     window.session.hidMode = false;
-    const HidHooks& hooks = ConnectionHidHooks();
-    if (hooks.stillPresent && hooks.stillPresent(window.session.hidDevicePath)) {
+    if (HidScan(window.session, HidScanMode::Recheck, PortCheck(window)).devicePresent) {
         window.session.hidMode = true;
         return;
     }
@@ -577,16 +582,9 @@ static void OnHidRemovalNotice(MainWindow& window) {
 
 void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
 
-std::string MainWindow::TakeHidReply() {
-    const HidHooks& hooks = ConnectionHidHooks();
-    session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
-    return session.hidReplyText;
-}
+std::string MainWindow::TakeHidReply() { return ::HidTakeReply(session); }
 
-// Without HID programmer support every index leaves the HID channel without a device.
-void MainWindow::HidOpen(int index) {
-    if (ConnectionHidHooks().open) ConnectionHidHooks().open(index);
-}
+void MainWindow::HidOpen(int index) { ::HidOpen(session, index); }
 
 void MainWindow::StartDriverInstallation() {}
 
