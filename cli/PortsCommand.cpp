@@ -14,7 +14,7 @@ class PrintedPortList : public PortSearchSink {
 public:
     PrintedPortList(ProgrammerSession& session, ProgressLine& progress) : session_(session), progress_(progress) {}
 
-    void ListHidDevices() override {}  // no HID programmers without the HID channel
+    void ClearPortRows() override {}  // lines once printed stay
     void AddPortRow(const std::string& probeText, const std::string& portName) override {
         if (!IsListablePort(portName)) return;
         PrintOut(portName + "\t" + probeText + "\n");

@@ -3,20 +3,6 @@
 #include "device/PumpMessages.h"
 #include "protocol/Frames.h"
 
-namespace {
-HidSender& CurrentHidSender() {
-    static HidSender sender;
-    return sender;
-}
-}  // namespace
-
-void SetHidSender(HidSender sender) { CurrentHidSender() = std::move(sender); }
-
-int HidSendBody(const std::string& body) {
-    // Seam: the HID channel plugs in here; without it nothing is sent.
-    return CurrentHidSender() ? CurrentHidSender()(body) : 0;
-}
-
 Exchange::Exchange(ExchangeLink link) : link_(std::move(link)) {}
 
 int Exchange::Send(std::string_view body) {

@@ -42,8 +42,3 @@ private:
     void SetProgress(int position);
     ExchangeLink link_;
 };
-
-// Where HID bodies go until the HID channel exists; sends nothing and returns 0 by default.
-using HidSender = std::function<int(const std::string& body)>;
-void SetHidSender(HidSender sender);
-int HidSendBody(const std::string& body);

@@ -323,7 +323,8 @@ int PrescribedReadMs(PagerModel model, bool pellwinViaSelection, bool hid) {
 }
 
 bool ModelConfirmed(const WriteTraits& traits, std::string_view strippedReply, std::string_view hidReply) {
-    if (hidReply.starts_with("YES")) return true;
+    // A programmer that names itself before its answer does so over HID too.
+    if (WithoutEvery(hidReply, traits.removedFromReplies).starts_with("YES")) return true;
     const std::string reply = WithoutEvery(strippedReply, traits.removedFromReplies);
     return traits.yesAt == YesAt::Begins ? reply.starts_with("YES") : reply.ends_with("YES");
 }

@@ -4,13 +4,33 @@
 
 #include "protocol/Identify.h"
 
+namespace {
+
+struct ProbeRow {
+    std::string_view word;  // compared by a prefix of its own length
+    std::string_view probeText;
+};
+// First match wins; a MIRALDOS programmer is listed under the program's own name.
+constexpr ProbeRow kProbeRows[] = {
+    {kMiraldos, "Quenlark"}, {kTorvek, kTorvek}, {kZunovex, kZunovex}, {kPellwin, kPellwin}};
+
+const ProbeRow* ProbeRowOf(const std::string& reply) {
+    for (const ProbeRow& row : kProbeRows)
+        if (StartsWithWord(reply, row.word)) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string ProbeTextFor(const std::string& strippedReply, const std::string& deviceName) {
-    if (StartsWithWord(strippedReply, kMiraldos)) return "Quenlark";
-    if (StartsWithWord(strippedReply, kTorvek)) return std::string(kTorvek);
-    if (StartsWithWord(strippedReply, kZunovex)) return std::string(kZunovex);
-    if (StartsWithWord(strippedReply, kPellwin)) return std::string(kPellwin);
+    if (const ProbeRow* row = ProbeRowOf(strippedReply)) return std::string(row->probeText);
     if (strippedReply.empty()) return deviceName.starts_with("USBSER") ? std::string(kReplugText) : "Unable to know";
     return "Data Error.";
+}
+
+std::string HidProbeTextFor(const std::string& hidReply) {
+    const ProbeRow* row = ProbeRowOf(hidReply);
+    return row ? std::string(row->probeText) : "Unable to know";
 }
 
 bool IsListablePort(const std::string& portName) {

@@ -12,6 +12,10 @@ inline constexpr std::string_view kReplugText = "Please disconnect and reconnect
 // The text the port list shows for a probed port, from its stripped reply.
 std::string ProbeTextFor(const std::string& strippedReply, const std::string& deviceName);
 
+// The text the port list shows for a HID programmer, from its HID reply: the same model rows,
+// anything else (the empty reply included) "Unable to know".
+std::string HidProbeTextFor(const std::string& hidReply);
+
 // The listing filter: the names that are serial ports on this platform ("COM…" on Windows; "tty…"
 // or a path on Linux) and HID programmer names ("HID…").
 bool IsListablePort(const std::string& portName);

@@ -5,15 +5,11 @@
 #include "device/PumpMessages.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
+#include "session/HidScan.h"
 #include "session/ProgrammerSession.h"
 
 int portAccepted = 0;
 std::string identifyReply;
-
-HidHooks& ConnectionHidHooks() {
-    static HidHooks hooks;
-    return hooks;
-}
 
 std::string UnrecognisedReplyError(const std::string& port) { return "ERROR : <!> " + port + " - Please confirm 'Port'"; }
 
@@ -61,19 +57,19 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     session.linkOpen = true;
     session.replyText.clear();
     session.identifyFrame = IdentifyFrame();
-    const HidHooks& hooks = ConnectionHidHooks();
     if (IsHidName(port)) {
         const int index = HidIndexOf(port);
-        session.hidDevicePath = hooks.devicePath ? hooks.devicePath(index) : std::string();
+        const bool inTable = index > 0 && index < kHidDeviceSlots;
+        session.hidDevicePath = inTable ? session.hidDevicePaths[std::size_t(index)] : std::string();
         session.hidDeviceIndex = index;
-        if (hooks.open) hooks.open(index);
+        HidOpen(session, index);
         PumpMessagesFor(200);
-        HidSendBody(std::string(kIdentifyBody));
+        HidSend(session, std::string(kIdentifyBody));
         PumpMessagesFor(200);
     } else {
         session.channel.write(session.identifyFrame);
     }
-    session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
+    HidTakeReply(session);
     StepProgress(progress, 30, 79, 5);
 
     const std::string taken = session.replyText;

@@ -10,16 +10,6 @@ extern int portAccepted;
 // The identity reply of the last attempt, framing and version code removed.
 extern std::string identifyReply;
 
-// Where the HID channel plugs into the connect routine and the removal handling. Parts left
-// empty behave as "no HID device".
-struct HidHooks {
-    std::function<void(int index)> open;                           // selects entry `index`; 99: none
-    std::function<std::string(int index)> devicePath;              // entry `index` of the device table
-    std::function<std::string()> takeReply;                        // the reply taken, framing removed
-    std::function<bool(const std::string& devicePath)> stillPresent; // the scan's re-check mode
-};
-HidHooks& ConnectionHidHooks();
-
 // "HID" and a decimal index into the HID device table, such as HID1.
 bool IsHidName(const std::string& port);
 

@@ -7,6 +7,7 @@
 #include "protocol/PortProbe.h"
 #include "session/ActivityLog.h"
 #include "session/FileLayout.h"
+#include "session/HidScan.h"
 #include "session/ProgrammerSession.h"
 
 PortSearchState& SearchState() {
@@ -51,7 +52,7 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     for (int slot = 1; slot < kFoundPortSlots; ++slot) state.FoundPorts[slot].clear();
     state.portRowCount = 0;
 
-    sink.ListHidDevices();
+    state.hidDevices = HidScan(session, HidScanMode::Listing, &sink).devices;
 
     int nextSlot = 1;
     for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap(CurrentFileLayout().portsFiles))) {
@@ -72,5 +73,6 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
 bool SearchPorts(ProgrammerSession& session, PortSearchSink& sink) {
     PortSearch(session, sink);
     if (SearchState().FoundPorts[1].empty()) PortSearch(session, sink);
-    return !SearchState().FoundPorts[1].empty();
+    // A dealer whose only programmer is a HID one must still be able to tick it and connect.
+    return !SearchState().FoundPorts[1].empty() || SearchState().hidDevices > 0;
 }

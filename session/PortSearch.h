@@ -16,6 +16,7 @@ struct PortSearchState {
     int searchProgress = 30;
     int statusRestart = 0;
     int selectedRow = -1;
+    int hidDevices = 0;  // HID programmers the last search listed
 };
 PortSearchState& SearchState();
 
@@ -23,8 +24,8 @@ PortSearchState& SearchState();
 class PortSearchSink {
 public:
     virtual ~PortSearchSink() = default;
-    // The HID programmers, listed before every serial port; an empty list first.
-    virtual void ListHidDevices() = 0;
+    // An empty list: every search and HID scan starts with one.
+    virtual void ClearPortRows() = 0;
     // One examined port with its probe result, in the order examined.
     virtual void AddPortRow(const std::string& probeText, const std::string& portName) = 0;
     virtual void SetProgress(int position) = 0;
@@ -32,7 +33,9 @@ public:
     virtual void EndConnection() = 0;
 };
 
-// Examines every port of the device map: open, identify, close; each is reported and logged.
+// Lists the HID programmers, then examines every port of the device map: open, identify, close;
+// each is reported and logged.
 void PortSearch(ProgrammerSession& session, PortSearchSink& sink);
-// The search, once more when it examined no serial port. True when it examined one.
+// The search, once more when it examined no serial port. True when there is a port to connect
+// to: a serial port examined or a HID programmer listed.
 bool SearchPorts(ProgrammerSession& session, PortSearchSink& sink);

@@ -13,7 +13,10 @@ Exchange ProgrammerSession::MakeExchange(std::function<void(int position)> progr
     link.hidMode = &hidMode;
     link.linkOpen = &linkOpen;
     link.writeSerial = [this](const std::string& frame) { return channel.write(frame); };
-    link.sendHid = [](const std::string& body) { return HidSendBody(body); };
+    link.sendHid = [this](const std::string& body) {
+        hid.Send(body);
+        return static_cast<int>(body.size());
+    };
     link.progress = std::move(progress);
     return Exchange(std::move(link));
 }

@@ -1,11 +1,15 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 
 #include "device/Exchange.h"
+#include "device/HidChannel.h"
 #include "device/SerialChannel.h"
 #include "session/ConnectionBusy.h"
 #include "protocol/ModelTraits.h"
+
+inline constexpr int kHidDeviceSlots = 101;
 
 // The connection to the programmer: its channel, the text received since the last clear and the
 // state of the link. The window, its pages and the command-line front end all work through it.
@@ -40,6 +44,9 @@ public:
     bool echoReceived = false;
 
     // The HID channel: on while the connection is a HID programmer.
+    HidChannel hid;
+    // The HID programmers of the last scan by index ("HID1" is entry 1); entry 0 is never filled.
+    std::array<std::string, kHidDeviceSlots> hidDevicePaths{};
     bool hidMode = false;
     std::string hidDevicePath;
     int hidDeviceIndex = 0;

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTimerEvent>
 
+#include "device/HidRemovalWatch.h"
 #include "device/PumpMessages.h"
 #include "protocol/Identify.h"
 #include "protocol/ReadableText.h"
@@ -24,6 +25,7 @@
 #include "session/Connect.h"
 #include "session/DeviceAccess.h"
 #include "session/FileLayout.h"
+#include "session/HidScan.h"
 #include "session/SettingsStore.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialogLayout.h"
@@ -141,6 +143,8 @@ void MainWindow::Initialise() {
     for (int id : {1000, 1003, 1001}) Control(id)->setEnabled(false);
     session.channel.SetNotifyTarget(this);
     session.hidMode = false;
+    // Removals of HID devices reach the removal handling; the channel's thread starts at the first open.
+    new HidRemovalWatch([this] { OnHidDeviceGone(); }, this);
     // Key filter for the whole program: function keys, Enter and Escape of this window and its pages.
     qApp->installEventFilter(this);
 
@@ -596,11 +600,12 @@ void MainWindow::OnSerialDeviceGone() {
     OnHidRemovalNotice(*this);
 }
 
+void MainWindow::OnHidDeviceGone() { OnHidRemovalNotice(*this); }
+
 static void OnHidRemovalNotice(MainWindow& window) {
     if (window.session.hidMode != 1) return;
     window.session.hidMode = false;
-    const HidHooks& hooks = ConnectionHidHooks();
-    if (hooks.stillPresent && hooks.stillPresent(window.session.hidDevicePath)) {
+    if (HidScan(window.session, HidScanMode::Recheck, PortCheck(window)).devicePresent) {
         window.session.hidMode = true;
         return;
     }
@@ -612,16 +617,9 @@ static void OnHidRemovalNotice(MainWindow& window) {
 
 void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
 
-std::string MainWindow::TakeHidReply() {
-    const HidHooks& hooks = ConnectionHidHooks();
-    session.hidReplyText = hooks.takeReply ? hooks.takeReply() : std::string();
-    return session.hidReplyText;
-}
+std::string MainWindow::TakeHidReply() { return ::HidTakeReply(session); }
 
-// Without HID programmer support every index leaves the HID channel without a device.
-void MainWindow::HidOpen(int index) {
-    if (ConnectionHidHooks().open) ConnectionHidHooks().open(index);
-}
+void MainWindow::HidOpen(int index) { ::HidOpen(session, index); }
 
 void MainWindow::StartDriverInstallation() {
     if (DriverCheckPasses(registryVersion)) return;

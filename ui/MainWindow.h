@@ -53,6 +53,8 @@ public:
     void OnDisconnectButton();
     void OnReconnect();
     void OnSerialDeviceGone();
+    // Some HID device has gone (udev): is the connected HID programmer still there?
+    void OnHidDeviceGone();
     // Hidden command 1008.
     void OnUsbPortsCommand();
 

@@ -176,8 +176,6 @@ void PortCheckDialog::OnStatusTimer(int id) {
     status_->setText(QString::fromStdString(AnimateStatus(status_->text().toStdString(), base, limit, restart)));
 }
 
-void PortCheckDialog::ListHidDevices() { HidScan(this); }
-
 void PortCheckDialog::EndConnection() { window_.Disconnect(); }
 
 void PortCheckDialog::RunSearch() {
@@ -192,11 +190,11 @@ void PortCheckDialog::RunSearch() {
     }
     SetProgress(30);
 
-    SearchPorts(window_.session, *this);
+    const bool found = SearchPorts(window_.session, *this);
     PumpMessagesFor(30);
     PumpMessagesFor(30);
 
-    if (state.FoundPorts[1].empty()) {
+    if (!found) {
         ShowMessage(kNothingFound);
         LogEvent("port", kNothingFound.toStdString());
         KillTimer(kSearchingTimer);

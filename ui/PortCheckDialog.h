@@ -49,7 +49,7 @@ public:
     void AddPortRow(const std::string& probeText, const std::string& portName) override;
     void DeleteAllRows();
     void SetProgress(int position) override;
-    void ListHidDevices() override;
+    void ClearPortRows() override { DeleteAllRows(); }
     void EndConnection() override;
     void ShowMessage(const QString& text);
     // Connection and Port search enabled again, the status line back to "Ready to connect".

@@ -3,13 +3,7 @@
 #include <algorithm>
 
 #include "ui/MainWindow.h"
-#include "ui/PortCheckDialog.h"
 #include "session/FileLayout.h"
-
-void HidScan(PortCheckDialog* dialog) {
-    // HID programmers come with the HID channel; until then the list is only emptied.
-    if (dialog) dialog->DeleteAllRows();
-}
 
 std::array<std::string, 30>& UsbSerialPorts() {
     static std::array<std::string, 30> ports;

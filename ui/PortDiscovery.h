@@ -7,11 +7,6 @@
 #include "session/PortSearch.h"
 
 class MainWindow;
-class PortCheckDialog;
-
-// The HID programmers: lists them first (listing mode). Without the HID channel it finds none and
-// only empties the list.
-void HidScan(PortCheckDialog* dialog);
 
 // Hidden command 1008: the USB serial ports of the device map; nothing else reads them.
 std::array<std::string, 30>& UsbSerialPorts();

@@ -21,7 +21,7 @@ class RecordingSink : public PortSearchSink {
 public:
     std::vector<std::string> calls;
     std::vector<int> progress;
-    void ListHidDevices() override { calls.push_back("hid"); }
+    void ClearPortRows() override { calls.push_back("clear"); }
     void AddPortRow(const std::string& probeText, const std::string& portName) override {
         calls.push_back(portName + " " + probeText);
     }
@@ -62,7 +62,7 @@ TEST_F(SessionLink, SearchReportsEveryPortToItsSinkInOrder) {
     EXPECT_TRUE(SearchPorts(session, sink));
 
     // A silent USB device ends the connection before its row.
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"hid", torvek + " TORVEK", "end", usb + " Please disconnect and reconnect the USB."}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", torvek + " TORVEK", "end", usb + " Please disconnect and reconnect the USB."}));
     EXPECT_EQ(sink.progress, (std::vector<int>{30, 31, 32, 33, 33, 34, 35, 36}));
     EXPECT_EQ(SearchState().FoundPorts[1], torvek);
     EXPECT_EQ(SearchState().FoundPorts[2], usb);
@@ -73,7 +73,7 @@ TEST_F(SessionLink, SearchReportsEveryPortToItsSinkInOrder) {
 TEST_F(SessionLink, SearchWithNothingToExamineRunsTwiceAndFindsNothing) {
     RecordingSink sink;
     EXPECT_FALSE(SearchPorts(session, sink));
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"hid", "hid"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "clear"}));
 }
 
 TEST_F(SessionLink, SearchEndsAnOpenConnectionFirst) {

@@ -62,12 +62,21 @@ void ProgrammerFixture::SetUp() {
     SearchState() = {};
     portAccepted = 0;
     Start();
-    waits.onWait = [this](int) { programmers.Deliver(window->session.replyText); };
+    // HID programmers are the fake's only: none unless a test adds them.
+    window->session.hid.UseTransport(hidDevices);
+    hidDevices->Watch(&window->session.hid);
+    waits.onWait = [this](int) {
+        programmers.Deliver(window->session.replyText);
+        EXPECT_TRUE(hidDevices->WaitUntilQuiet());
+    };
 }
 
 void ProgrammerFixture::TearDown() {
     waits.onWait = nullptr;
-    if (window) window->session.channel.close();
+    if (window) {
+        window->session.channel.close();
+        window->session.hid.Release();
+    }
     SetSystemSerialPortLister({});
     portAccepted = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 // Programmers behind real ptys, answering on a virtual clock: each complete frame the tool writes
@@ -36,6 +37,7 @@ private:
 #include <vector>
 
 #include "ui/PortCheckDialog.h"
+#include "support/FakeHidTransport.h"
 #include "support/MainWindowFixture.h"
 
 // A started main window whose port search sees only the ports the test registers in the program
@@ -55,5 +57,6 @@ protected:
     QStringList LogLines(const std::string& prefix) const;
 
     ScriptedProgrammers programmers;
+    std::shared_ptr<FakeHidTransport> hidDevices = std::make_shared<FakeHidTransport>();
     PortCheckDialog* dialog = nullptr;
 };

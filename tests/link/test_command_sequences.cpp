@@ -1,6 +1,6 @@
 // WRITE and READ as the session runs them, without a window: the page is a plain PagerSettings, as
-// the command line keeps it, and a HID programmer answers from the simulator's replies on the
-// virtual clock. What the window's pages cannot show: the outcome each sequence returns.
+// the command line keeps it, and a HID programmer answers from the simulator's replies through the
+// real HID channel; every wait of the virtual clock lets the channel finish what it has to do. What the window's pages cannot show: the outcome each sequence returns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "device/Exchange.h"
+#include "session/HidScan.h"
 #include "protocol/WriteFrames.h"
 #include "session/ReadSequence.h"
 #include "session/WriteSequence.h"
 #include "sim/ProgrammerSim.h"
+#include "support/FakeHidTransport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -23,8 +24,7 @@ namespace {
 // The page as the command line keeps it, noting what the sequence asked of it.
 class SettingsTarget : public CommandTarget {
 public:
-    explicit SettingsTarget(PagerSettings start, std::function<std::string()> takeHid)
-        : settings(std::move(start)), takeHid_(std::move(takeHid)) {}
+    SettingsTarget(PagerSettings start, ProgrammerSession& session) : settings(std::move(start)), session_(session) {}
 
     void ClearLog() override { logLines.clear(); }
     void ShowLogLine(const std::string& text) override { logLines.push_back(text); }
@@ -33,8 +33,11 @@ public:
     PagerSettings ReadSettings() const override { return settings; }
     void SetStatusLine(const std::string& text) override { statusLine = text; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void HidOpen(int entry) override { hidOpened.push_back(entry); }
-    std::string TakeHidReply() override { return takeHid_(); }
+    void HidOpen(int entry) override {
+        hidOpened.push_back(entry);
+        ::HidOpen(session_, entry);
+    }
+    std::string TakeHidReply() override { return HidTakeReply(session_); }
     void SetField(PageField field, const std::string& text) override {
         switch (field) {
         case PageField::BaseId: settings.baseId = text; break;
@@ -72,7 +75,7 @@ public:
     int baseIdEntry = -1;
 
 private:
-    std::function<std::string()> takeHid_;
+    ProgrammerSession& session_;
 };
 
 // A HID programmer with a pager of `pager` in its cradle; it answers to the model word of the pager.
@@ -81,7 +84,7 @@ protected:
     void Use(PagerModel pager, SimOptions options = {}) {
         options.programmerWord = "QUENLARK";
         options.pager = pager;
-        sim = std::make_unique<ProgrammerSim>(options);
+        fake->Add(kPath, 0x0483, options);
         session.hidMode = true;
         session.linkOpen = true;
         session.identifyDone = true;
@@ -89,23 +92,15 @@ protected:
         session.pellwinViaSelection = pager == PagerModel::Pellwin;
         session.hidDeviceIndex = 3;
     }
-    // As the HID channel does: a body goes out at the next wait, and one sent before replaces it.
     void SetUp() override {
-        waits.onWait = [this](int) {
-            if (!pendingBody) return;
-            bodies.push_back(*pendingBody);
-            if (const std::optional<std::string> reply = sim->Answer(*pendingBody); reply && !silent) hidReply += *reply;
-            pendingBody.reset();
-        };
-        SetHidSender([this](const std::string& body) {
-            pendingBody = body;
-            return int(body.size());
-        });
+        session.hid.UseTransport(fake);
+        fake->Watch(&session.hid);
+        session.hidDevicePaths[3] = kPath;
+        waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }
-    void TearDown() override { SetHidSender({}); }
-    SettingsTarget Target(PagerSettings start) {
-        return SettingsTarget(std::move(start), [this] { return std::exchange(hidReply, {}); });
-    }
+    SettingsTarget Target(PagerSettings start) { return SettingsTarget(std::move(start), session); }
+    std::vector<std::string> Bodies() const { return fake->Bodies(kPath); }
+    WireFields Stored() const { return *fake->Stored(kPath); }
     // Every path ends with the page usable, the HID device released and the removal free to go on.
     void ExpectReleased(const SettingsTarget& target) {
         EXPECT_TRUE(target.enabled);
@@ -116,19 +111,22 @@ protected:
     }
 
 public:  // the rows' changes reach the link
+    const std::string kPath = "/dev/hidraw0";
     TempProgramFolder folder;
     VirtualWaits waits;
+    std::shared_ptr<FakeHidTransport> fake = std::make_shared<FakeHidTransport>();
     ProgrammerSession session;
-    std::unique_ptr<ProgrammerSim> sim;
-    std::optional<std::string> pendingBody;
-    std::vector<std::string> bodies;  // as the programmer received them
-    std::string hidReply;
-    bool silent = false;
 };
 
 SimOptions WithWrongModel(std::string word) {
     SimOptions options;
     options.wrongModel = std::move(word);
+    return options;
+}
+
+SimOptions Silent() {
+    SimOptions options;
+    options.silent = true;
     return options;
 }
 
@@ -156,7 +154,7 @@ const std::vector<WriteRow> kWriteRows = {
      WriteOutcome::CheckFailed, "Enter contents 'Frequency'."},
     {"AlertWithoutEntry", PagerModel::Zunovex, {}, [](Sequences&, PagerSettings& s) { s.alert.clear(); },
      WriteOutcome::CheckFailed, "Please select 'Alert'."},
-    {"SilentProgrammer", PagerModel::Zunovex, {}, [](Sequences& t, PagerSettings&) { t.silent = true; },
+    {"SilentProgrammer", PagerModel::Zunovex, Silent(), {},
      WriteOutcome::NotConfirmed, "Write failed - Please confirm 'Zig'"},
     {"PagerOfAnotherModel", PagerModel::Miraldos, WithWrongModel("TORVEK"), {}, WriteOutcome::NotConfirmed,
      "Fail - Data error"},
@@ -188,11 +186,12 @@ TEST_P(WriteSequence, ReturnsTheOutcomeItShows) {
     EXPECT_EQ(target.logLines, std::vector<std::string>{row.message});
     ExpectReleased(target);
     EXPECT_EQ(target.steps.back(), "after write");
+    const std::vector<std::string> bodies = Bodies();
     const bool framesSent = std::any_of(bodies.begin(), bodies.end(), [](const std::string& b) { return b.starts_with("C1"); });
     EXPECT_EQ(framesSent, row.outcome == WriteOutcome::Written || row.outcome == WriteOutcome::NoSuccess);
     if (row.outcome == WriteOutcome::Written) {
         // The pager holds the page as it was; the page has moved on to pager 6 (5 plus one).
-        EXPECT_EQ(sim->stored(), *ToWireFields(row.model, start, AccessLevel::Master).fields);
+        EXPECT_EQ(Stored(), *ToWireFields(row.model, start, AccessLevel::Master).fields);
         EXPECT_EQ(target.settings.pagerNumber, "6");
         EXPECT_NE(std::find(target.steps.begin(), target.steps.end(), "just written"), target.steps.end());
     } else {
@@ -217,7 +216,7 @@ const std::vector<ReadRow> kReadRows = {
     {"TorvekReads", PagerModel::Torvek, {}, {}, ReadOutcome::Success, "Successfully read."},
     {"PellwinReads", PagerModel::Pellwin, {}, {}, ReadOutcome::Success, "Successfully read."},
     {"ZunovexReads", PagerModel::Zunovex, {}, {}, ReadOutcome::Success, "Successfully read."},
-    {"SilentProgrammer", PagerModel::Torvek, {}, [](Sequences& t) { t.silent = true; }, ReadOutcome::NoReply,
+    {"SilentProgrammer", PagerModel::Torvek, Silent(), {}, ReadOutcome::NoReply,
      "Please confirm 'Zig'"},
     {"PagerOfAnotherModel", PagerModel::Miraldos, WithWrongModel("ZUNOVEX"), {}, ReadOutcome::WrongModel,
      "Not a MIRALDOS"},
@@ -246,11 +245,12 @@ TEST_P(ReadSequence, ReturnsTheOutcomeItShows) {
         std::find(target.steps.begin(), target.steps.end(), "reset write counter") != target.steps.end();
     EXPECT_EQ(resetCounter, row.outcome == ReadOutcome::WrongModel);
     if (row.outcome == ReadOutcome::Success) {
-        EXPECT_EQ(target.settings.capcodes, sim->stored().capcodes);
-        EXPECT_EQ(target.settings.frequency, sim->stored().frequency);
+        EXPECT_EQ(target.settings.capcodes, Stored().capcodes);
+        EXPECT_EQ(target.settings.frequency, Stored().frequency);
     } else {
         EXPECT_EQ(target.settings.capcodes, blank.capcodes);
     }
+    const std::vector<std::string> bodies = Bodies();
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "READ"), session.linkOpen ? 1 : 0);
 }
 

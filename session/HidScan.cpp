@@ -1,0 +1,73 @@
+#include "session/HidScan.h"
+
+#include <QtGlobal>
+#include <algorithm>
+
+#include "device/PumpMessages.h"
+#include "protocol/Frames.h"
+#include "protocol/PortProbe.h"
+#include "session/PortSearch.h"
+#include "session/ProgrammerSession.h"
+
+bool HidOpen(ProgrammerSession& session, int index) {
+    if (index <= 0 || index >= kHidDeviceSlots || index == kHidReleaseEntry) {
+        session.hid.Release();
+        return false;
+    }
+    return session.hid.Open(session.hidDevicePaths[std::size_t(index)]);
+}
+
+void HidSend(ProgrammerSession& session, const std::string& body) { session.hid.Send(body); }
+
+const std::string& HidTakeReply(ProgrammerSession& session) {
+    session.hidReplyText = session.hid.TakeReply();
+    return session.hidReplyText;
+}
+
+namespace {
+
+bool IsProgrammerVendor(unsigned short vendorId) {
+    return std::find(std::begin(kHidProgrammerVendors), std::end(kHidProgrammerVendors), vendorId) !=
+           std::end(kHidProgrammerVendors);
+}
+
+// The table from the system's list, in its order; paths kept as the system gives them (they are
+// case-sensitive here).
+int FillDeviceTable(ProgrammerSession& session) {
+    for (std::string& path : session.hidDevicePaths) path.clear();
+    HidTransport* transport = session.hid.Transport();
+    if (!transport) return 0;
+    int next = 1;
+    for (const HidDeviceInfo& device : transport->Enumerate()) {
+        if (!IsProgrammerVendor(device.vendorId)) continue;
+        if (next > kHidLastListedEntry) {
+            qWarning("more than %d HID programmers: the rest are not listed", kHidLastListedEntry);
+            break;
+        }
+        session.hidDevicePaths[std::size_t(next++)] = device.path;
+    }
+    return next - 1;
+}
+
+}  // namespace
+
+HidScanResult HidScan(ProgrammerSession& session, HidScanMode mode, PortSearchSink* sink) {
+    HidScanResult result;
+    result.devices = FillDeviceTable(session);
+    if (sink) sink->ClearPortRows();
+    for (int index = 1; index <= result.devices; ++index) {
+        HidOpen(session, index);
+        PumpMessagesFor(200);
+        HidSend(session, std::string(kIdentifyBody));
+        PumpMessagesFor(200);
+        const std::string& reply = HidTakeReply(session);
+        if (mode == HidScanMode::Listing) {
+            if (sink) sink->AddPortRow(HidProbeTextFor(reply), "HID" + std::to_string(index));
+            PumpMessagesFor(100);
+        } else if (session.hidDevicePaths[std::size_t(index)] == session.hidDevicePath) {
+            result.devicePresent = true;
+        }
+    }
+    HidOpen(session, kHidReleaseEntry);
+    return result;
+}

@@ -1,0 +1,352 @@
+// HID programmers end to end inside the process: the real scan, connection, pages and removal
+// handling over the real HID channel and its thread, against fake HID devices that answer with
+// the simulator's replies. Waits run on the virtual clock; each one lets the channel finish.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "protocol/Frames.h"
+#include "protocol/WriteFrames.h"
+#include "session/HidScan.h"
+#include "session/PortSearch.h"
+#include "ui/DialogLayout.h"
+#include "ui/pages/PagerPage.h"
+#include "support/FakeHidTransport.h"
+#include "support/ScriptedProgrammer.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+SimOptions Programmer(const std::string& word, PagerModel pager = PagerModel::Torvek) {
+    SimOptions options;
+    options.programmerWord = word;
+    options.pager = pager;
+    return options;
+}
+
+std::string Path(int n) { return "/dev/hidraw" + std::to_string(n); }
+
+// ---- the scan, on a session alone ----
+
+class RecordingSink : public PortSearchSink {
+public:
+    void ClearPortRows() override { calls.push_back("clear"); }
+    void AddPortRow(const std::string& probeText, const std::string& portName) override {
+        calls.push_back(portName + " " + probeText);
+    }
+    void SetProgress(int) override {}
+    void EndConnection() override { calls.push_back("end"); }
+    std::vector<std::string> calls;
+};
+
+class HidScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session.hid.UseTransport(fake);
+        fake->Watch(&session.hid);
+        waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
+    }
+    TempProgramFolder folder;
+    VirtualWaits waits;
+    std::shared_ptr<FakeHidTransport> fake = std::make_shared<FakeHidTransport>();
+    ProgrammerSession session;
+    RecordingSink sink;
+};
+
+TEST_F(HidScanTest, ListsEveryProgrammerOnceWithWhatItAnswered) {
+    fake->Add(Path(0), 0x0483, Programmer("TORVEK"));
+    fake->Add(Path(1), 0x046D, Programmer("TORVEK"));  // another vendor's device
+    fake->Add(Path(2), 0x051D, Programmer("MIRALDOS"));
+    fake->Add(Path(3), 0x0483, Programmer("QUENLARK"));
+    fake->Add(Path(4), 0x0483, std::nullopt);  // answers nothing
+    fake->Add(Path(5), 0x0483, Programmer("ZUNOVEX"));
+    fake->Add(Path(6), 0x0483, Programmer("PELLWIN"));
+    FakeHidFaults garbage;
+    garbage.garbage = true;
+    fake->Add(Path(7), 0x0483, Programmer("TORVEK"), garbage);
+
+    const HidScanResult result = HidScan(session, HidScanMode::Listing, &sink);
+
+    EXPECT_EQ(result.devices, 7);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "HID1 TORVEK", "HID2 Quenlark", "HID3 Unable to know",
+                                                    "HID4 Unable to know", "HID5 ZUNOVEX", "HID6 PELLWIN",
+                                                    "HID7 Unable to know"}));
+    EXPECT_TRUE(session.hidDevicePaths[0].empty()) << "entry 0 never names a device";
+    EXPECT_EQ(session.hidDevicePaths[1], Path(0));
+    EXPECT_EQ(session.hidDevicePaths[2], Path(2));
+    for (int n : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(fake->Bodies(Path(n)), std::vector<std::string>{"PORT"}) << Path(n);
+    EXPECT_EQ(fake->Opens(Path(1)), 0);
+    EXPECT_FALSE(session.hid.IsOpen()) << "the scan releases the device";
+    EXPECT_EQ(folder.TodaysLog(), "") << "the scan writes no log entries";
+}
+
+TEST_F(HidScanTest, RecheckEmptiesTheListProbesEveryDeviceAndFindsThePathAsStored) {
+    fake->Add("/dev/HIDraw0", 0x0483, Programmer("TORVEK"));
+    fake->Add(Path(1), 0x0483, Programmer("ZUNOVEX"));
+    struct Case {
+        std::string connected;
+        bool present;
+    };
+    for (const Case& c : {Case{Path(1), true}, Case{"/dev/HIDraw0", true}, Case{"/dev/hidraw0", false}, Case{"", false}}) {
+        sink.calls.clear();
+        session.hidDevicePath = c.connected;
+        const HidScanResult result = HidScan(session, HidScanMode::Recheck, &sink);
+        EXPECT_EQ(result.devicePresent, c.present) << c.connected;
+        EXPECT_EQ(sink.calls, std::vector<std::string>{"clear"}) << "no rows in the re-check";
+    }
+    EXPECT_EQ(fake->Bodies(Path(1)).size(), 4u) << "every re-check asks every device";
+    EXPECT_FALSE(session.hid.IsOpen());
+}
+
+TEST_F(HidScanTest, Entry99StaysEmptySoThatOpeningItReleases) {
+    for (int n = 0; n < 100; ++n) fake->Add(Path(n), 0x0483, std::nullopt);
+    const HidScanResult result = HidScan(session, HidScanMode::Listing, &sink);
+    EXPECT_EQ(result.devices, 98);
+    EXPECT_EQ(sink.calls.back(), "HID98 Unable to know");
+    EXPECT_TRUE(session.hidDevicePaths[99].empty());
+    ASSERT_TRUE(HidOpen(session, 98));
+    EXPECT_FALSE(HidOpen(session, kHidReleaseEntry));
+    EXPECT_FALSE(session.hid.IsOpen());
+    EXPECT_EQ(fake->Opens(Path(98)), 0);
+}
+
+// ---- the window ----
+
+struct PageRow {
+    const char* page;
+    const char* programmerWord;
+    const char* selection;  // the select-type dialog's answer; empty: not shown
+    PagerModel pager;
+};
+
+const PageRow kPages[] = {
+    {"MIRALDOS", "MIRALDOS", "MIRALDOS", PagerModel::Miraldos},
+    {"TORVEK", "TORVEK", "", PagerModel::Torvek},
+    // A HID programmer reaches the PELLWIN page through the select-type dialog.
+    {"PELLWIN", "MIRALDOS", "PELLWIN", PagerModel::Pellwin},
+    {"ZUNOVEX", "ZUNOVEX", "", PagerModel::Zunovex},
+};
+
+class HidProgrammer : public ProgrammerFixture {
+protected:
+    void SetUp() override {
+        ProgrammerFixture::SetUp();
+        responder.onModal = [this](QDialog& modal) {
+            if (modal.objectName() != "140") return int(QDialog::Rejected);
+            ControlById<QRadioButton>(&modal, selection == "PELLWIN" ? 1048 : 1047)->click();
+            ControlById<QPushButton>(&modal, 1000)->click();
+            return modal.result();
+        };
+    }
+
+    // The port check dialog's search, then the user ticks HID1 and presses Connection.
+    void ConnectThroughPortCheck(const PageRow& row, FakeHidFaults faults = {}, SimOptions options = {}) {
+        options.programmerWord = row.programmerWord;
+        options.pager = row.pager;
+        hidDevices->Add(Path(0), 0x0483, options, std::move(faults));
+        selection = row.selection;
+        PortCheckDialog& check = OpenPortCheck();
+        check.RunSearch();
+        ASSERT_TRUE(check.ConnectionButton()->isEnabled());
+        check.SetRowTicked(0, true);
+        check.ConnectionButton()->click();
+        page = window->PageForModel(row.page);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(window->ShownPage(), page);
+    }
+
+    template <class Control = QWidget>
+    Control* Get(int id) const {
+        return ControlById<Control>(page, id);
+    }
+    void ExpectReleased() const {
+        EXPECT_TRUE(page->PageEnabled());
+        EXPECT_FALSE(window->session.exchangeBusy);
+        EXPECT_EQ(Get<QProgressBar>(1035)->value(), 100);
+        EXPECT_FALSE(window->session.hid.IsOpen()) << "the device is released after the command";
+    }
+
+    std::string selection;
+    PagerPage* page = nullptr;
+};
+
+// With only a HID programmer present, the search ends ready to connect to it.
+TEST_F(HidProgrammer, AHidOnlyProgrammerIsListedAndConnects) {
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(kPages[1]));
+    EXPECT_EQ(Rows(), QStringList{"1|TORVEK|HID1"});
+    EXPECT_FALSE(LogLines("[PS]").contains("[PS]-[09:30:00]-[port search]--ERROR : <!> Failed to connect communicatoin."));
+    EXPECT_EQ(window->StatusLine(), "HID1 connect / mode : TORVEK");
+    EXPECT_TRUE(window->session.hidMode);
+    EXPECT_EQ(window->session.hidDeviceIndex, 1);
+    EXPECT_EQ(window->session.hidDevicePath, Path(0));
+    EXPECT_EQ(page->LogLine(), "Successfully  Connected");
+    // The search ran twice (no serial port), the connection once more: three identify frames.
+    EXPECT_EQ(hidDevices->Bodies(Path(0)), (std::vector<std::string>{"PORT", "PORT", "PORT"}));
+}
+
+class HidPages : public HidProgrammer, public ::testing::WithParamInterface<PageRow> {};
+
+TEST_P(HidPages, F2WritesOneOutputReportPerFrameAndF1ReadsItBack) {
+    const PageRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(row));
+    const std::size_t sentBefore = hidDevices->OutputReports(Path(0)).size();
+    const PagerSettings written = page->ReadSettings();
+
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_EQ(page->LogLine(), "Successfully Write");
+    ExpectReleased();
+    EXPECT_EQ(*hidDevices->Stored(Path(0)), *ToWireFields(row.pager, written, AccessLevel::Master).fields);
+    const std::vector<std::string> reports = hidDevices->OutputReports(Path(0));
+    const std::vector<std::string> bodies = hidDevices->Bodies(Path(0));
+    ASSERT_EQ(reports.size(), bodies.size());
+    for (std::size_t i = sentBefore; i < reports.size(); ++i) {
+        std::string expected = "\0\x01"s + bodies[i] + "\x03\x04"s;
+        expected.resize(kFallbackReportLength, '\0');
+        EXPECT_EQ(reports[i], expected) << "report " << i;
+    }
+    if (std::getenv("QUENLARK_SHOW_HID_REPORTS")) {
+        for (std::size_t i = sentBefore; i < reports.size(); ++i) {
+            std::string hex;
+            for (unsigned char byte : reports[i]) hex += QString::asprintf("%02X ", byte).toStdString();
+            std::printf("%s\n", hex.c_str());
+        }
+        std::printf("LOG line: %s\n", page->LogLine().toStdString().c_str());
+    }
+
+    Get<QLineEdit>(1008)->setText("4400000");  // the page no longer shows the pager's frequency
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(page->LogLine(), "Successfully read.");
+    ExpectReleased();
+    EXPECT_EQ(page->ReadSettings().frequency, written.frequency);
+    EXPECT_EQ(page->ReadSettings().capcodes[0], written.capcodes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPages, HidPages, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return std::string(info.param.page); });
+
+TEST_F(HidProgrammer, ARemovalKeepsTheConnectionWhileTheProgrammerIsStillThere) {
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(kPages[1]));
+    hidDevices->Add(Path(1), 0x0483, Programmer("ZUNOVEX"));  // plugged in after the connection
+    const QStringList messages = responder.messages;
+    window->OnHidDeviceGone();  // some other HID device went
+    EXPECT_TRUE(window->session.hidMode);
+    EXPECT_EQ(window->ShownPage(), page);
+    EXPECT_EQ(responder.messages, messages);
+    EXPECT_EQ(hidDevices->Bodies(Path(1)), std::vector<std::string>{"PORT"}) << "the re-check asks every device";
+    EXPECT_FALSE(window->session.hid.IsOpen());
+
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_EQ(page->LogLine(), "Successfully Write");
+}
+
+TEST_F(HidProgrammer, ARemovedProgrammerEndsTheConnectionWithItsMessage) {
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(kPages[1]));
+    hidDevices->SetPlugged(Path(0), false);
+    const QStringList messages = responder.messages;
+    const QStringList usbdBefore = LogLines("[UD]");
+    window->OnHidDeviceGone();
+    EXPECT_EQ(responder.messages, messages + QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
+    EXPECT_FALSE(window->session.hidMode);
+    EXPECT_EQ(window->ShownPage(), window->Idle());
+    EXPECT_TRUE(window->Control(1003)->isEnabled()) << "Connection";
+    EXPECT_FALSE(window->session.hid.IsOpen());
+    EXPECT_EQ(LogLines("[UD]").size(), usbdBefore.size() + 1);
+    window->OnHidDeviceGone();  // a repeated notice changes nothing
+    EXPECT_EQ(responder.messages.size(), messages.size() + 1);
+}
+
+// ---- the table of broken programmers over HID, crossed with the commands and the pages ----
+
+enum class Command { Write, Read };
+
+struct HidFaultRow {
+    const char* name;
+    Command command;
+    std::function<void(SimOptions&, FakeHidFaults&)> fault;
+    const char* miraldos;  // the LOG line of the MIRALDOS page
+    const char* others;    // of the other pages; %1 is the page's model word
+};
+
+bool OnSettingsOrRead(const std::string& body) { return body.starts_with("C7") || body == "READ"; }
+
+const HidFaultRow kHidFaults[] = {
+    {"Silent", Command::Write, [](SimOptions& o, FakeHidFaults&) { o.silent = true; }, "Fail - Data error",
+     "Write failed - Please confirm 'Zig'"},
+    {"Garbage", Command::Write, [](SimOptions&, FakeHidFaults& f) { f.garbage = true; }, "Fail - Data error",
+     "Write failed - Please confirm 'Zig'"},
+    {"ZeroReports", Command::Write, [](SimOptions&, FakeHidFaults& f) { f.zeroReportFirst = true; }, "Successfully Write",
+     "Successfully Write"},
+    {"Nul", Command::Write, [](SimOptions& o, FakeHidFaults&) { o.nul = true; }, "Successfully Write", "Successfully Write"},
+    {"Split", Command::Write, [](SimOptions&, FakeHidFaults& f) { f.bytesPerReport = 2; }, "Successfully Write",
+     "Successfully Write"},
+    {"WrongModel", Command::Write, [](SimOptions& o, FakeHidFaults&) { o.wrongModel = "XXXXXXX"; }, "Fail - Data error",
+     "Write failed - Please confirm 'Zig'"},
+    {"SuccessExtra", Command::Write, [](SimOptions& o, FakeHidFaults&) { o.successExtra = true; },
+     "Fail - Failed to Receive successful message from 'MIRALDOS'",
+     "Write failed - Failed to Receive successful message from '%1'"},
+    {"Flood", Command::Write, [](SimOptions&, FakeHidFaults& f) { f.floodBytes = 20000; },
+     "Fail - Data error", "Write failed - Please confirm 'Zig'"},
+    {"Unplug", Command::Write, [](SimOptions&, FakeHidFaults& f) { f.unplugOn = OnSettingsOrRead; },
+     "Fail - Failed to Receive successful message from 'MIRALDOS'",
+     "Write failed - Failed to Receive successful message from '%1'"},
+    {"Silent", Command::Read, [](SimOptions& o, FakeHidFaults&) { o.silent = true; }, "Please confirm 'Zig'",
+     "Please confirm 'Zig'"},
+    {"Garbage", Command::Read, [](SimOptions&, FakeHidFaults& f) { f.garbage = true; }, "Not a MIRALDOS", "Not a %1"},
+    {"ZeroReports", Command::Read, [](SimOptions&, FakeHidFaults& f) { f.zeroReportFirst = true; }, "Successfully read.",
+     "Successfully read."},
+    {"NoSoh", Command::Read, [](SimOptions& o, FakeHidFaults&) { o.noSoh = true; }, "Successfully read.",
+     "Successfully read."},
+    {"Split", Command::Read, [](SimOptions&, FakeHidFaults& f) { f.bytesPerReport = 7; }, "Successfully read.",
+     "Successfully read."},
+    {"WrongModel", Command::Read, [](SimOptions& o, FakeHidFaults&) { o.wrongModel = "XXXXXXX"; }, "Not a MIRALDOS",
+     "Not a %1"},
+    {"Flood", Command::Read, [](SimOptions&, FakeHidFaults& f) { f.floodBytes = 20000; }, "Not a MIRALDOS", "Not a %1"},
+    {"Unplug", Command::Read, [](SimOptions&, FakeHidFaults& f) { f.unplugOn = OnSettingsOrRead; },
+     "Please confirm 'Zig'", "Please confirm 'Zig'"},
+};
+
+class HidBadReplies : public HidProgrammer,
+                      public ::testing::WithParamInterface<std::tuple<HidFaultRow, PageRow>> {};
+
+TEST_P(HidBadReplies, EndWithTheirMessageAndAReleasedDevice) {
+    const auto& [row, pageRow] = GetParam();
+    SimOptions options;
+    FakeHidFaults faults;
+    row.fault(options, faults);
+    // The faults start after the connection: a programmer that cannot be identified never gets a page.
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(pageRow));
+    hidDevices = std::make_shared<FakeHidTransport>();
+    options.programmerWord = pageRow.programmerWord;
+    options.pager = pageRow.pager;
+    hidDevices->Add(Path(0), 0x0483, options, faults);
+    window->session.hid.UseTransport(hidDevices);
+    hidDevices->Watch(&window->session.hid);
+
+    const PagerSettings before = page->ReadSettings();
+    QTest::keyClick(window.get(), row.command == Command::Write ? Qt::Key_F2 : Qt::Key_F1);
+
+    const QString expected = std::string(pageRow.page) == "MIRALDOS" ? QString(row.miraldos)
+                                                                     : QString(row.others).replace("%1", pageRow.page);
+    EXPECT_EQ(page->LogLine(), expected);
+    ExpectReleased();
+    if (!expected.startsWith("Successfully")) EXPECT_EQ(page->ReadSettings().pagerNumber, before.pagerNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPages, HidBadReplies, ::testing::Combine(::testing::ValuesIn(kHidFaults), ::testing::ValuesIn(kPages)),
+                         [](const auto& info) {
+                             const HidFaultRow& row = std::get<0>(info.param);
+                             return std::string(row.command == Command::Write ? "Write" : "Read") + row.name +
+                                    std::get<1>(info.param).page;
+                         });
+
+}  // namespace
