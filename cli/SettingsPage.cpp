@@ -21,7 +21,7 @@ std::string FirstOf(std::span<const std::string_view> entries) {
 }  // namespace
 
 SettingsPage::SettingsPage(PagerModel model)
-    : model_(model), table_(*PageTableFor(TraitsOf(model).word)), baseIds_(table_.baseIds) {
+    : model_(model), table_(PageTableFor(model)), baseIds_(table_.baseIds) {
     const std::vector<std::string> baseIds = BaseIdEntries(table_.baseIds);
     settings_.baseId = baseIds.empty() ? std::string() : baseIds.front();
     if (table_.fillsWriteCounter) settings_.writeCounter = WriteCounterEntries().front();

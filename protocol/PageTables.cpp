@@ -55,7 +55,7 @@ std::vector<std::string> WriteCounterEntries() {
 
 const PageTable& MiraldosTable() {
     static const PageTable table{
-        .model = "MIRALDOS",
+        .model = PagerModel::Miraldos,
         .baseIds = BaseIdList::Miraldos,
         .baseIdFilledAtStart = false,
         .baseIdTemplate = MiraldosBaseIdTemplate(),
@@ -74,7 +74,7 @@ const PageTable& MiraldosTable() {
 
 const PageTable& TorvekTable() {
     static const PageTable table{
-        .model = "TORVEK",
+        .model = PagerModel::Torvek,
         .baseIds = BaseIdList::TorvekHme,
         .baseIdFilledAtStart = false,
         .baseIdTemplate = {},
@@ -93,7 +93,7 @@ const PageTable& TorvekTable() {
 
 const PageTable& PellwinTable() {
     static const PageTable table{
-        .model = "PELLWIN",
+        .model = PagerModel::Pellwin,
         .baseIds = BaseIdList::Full,
         .baseIdFilledAtStart = true,
         .baseIdTemplate = {},
@@ -113,7 +113,7 @@ const PageTable& PellwinTable() {
 const PageTable& ZunovexTable() {
     static const PageTable table = [] {
         PageTable zunovex = PellwinTable();
-        zunovex.model = "ZUNOVEX";
+        zunovex.model = PagerModel::Zunovex;
         zunovex.disconnectAtStartWhileLinkClosed = false;
         return zunovex;
     }();
@@ -123,15 +123,19 @@ const PageTable& ZunovexTable() {
 const PageTable& IdleTable() {
     static const PageTable table = [] {
         PageTable idle = PellwinTable();
-        idle.model = "";
+        idle.model = std::nullopt;
         idle.disconnectAtStartWhileLinkClosed = false;
         return idle;
     }();
     return table;
 }
 
-const PageTable* PageTableFor(std::string_view model) {
-    for (const PageTable* table : {&MiraldosTable(), &TorvekTable(), &PellwinTable(), &ZunovexTable()})
-        if (table->model == model) return table;
-    return nullptr;
+const PageTable& PageTableFor(PagerModel model) {
+    switch (model) {
+        case PagerModel::Miraldos: return MiraldosTable();
+        case PagerModel::Torvek: return TorvekTable();
+        case PagerModel::Pellwin: return PellwinTable();
+        case PagerModel::Zunovex: break;
+    }
+    return ZunovexTable();
 }

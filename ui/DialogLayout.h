@@ -2,6 +2,8 @@
 #include <QRect>
 #include <QString>
 
+#include "ui/ControlIds.h"
+
 class QWidget;
 class QPushButton;
 class QLineEdit;
@@ -40,6 +42,9 @@ private:
     double unitX_;
     double unitY_;
 };
+
+// The objectName of a dialog or control: its template id in decimal.
+inline QString IdName(int id) { return QString::number(id); }
 
 // Finds a control by its template id; nullptr when the dialog has none.
 template <class Control = QWidget>

@@ -85,7 +85,7 @@ protected:
         session.hidMode = true;
         session.linkOpen = true;
         session.identifyDone = true;
-        session.connectedModel = std::string(TraitsOf(pager).word);
+        session.connectedModel = pager;
         session.pellwinViaSelection = pager == PagerModel::Pellwin;
         session.hidDeviceIndex = 3;
     }
@@ -112,7 +112,7 @@ protected:
         EXPECT_EQ(target.progress, 100);
         EXPECT_EQ(target.hidOpened, (std::vector<int>{3, 99}));
         EXPECT_FALSE(target.readFilling);
-        EXPECT_FALSE(session.exchangeBusy);
+        EXPECT_EQ(session.busy.Task(), BusyTask::Idle);
     }
 
 public:  // the rows' changes reach the link

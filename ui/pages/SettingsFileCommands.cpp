@@ -32,9 +32,9 @@ std::optional<std::string> ReadHead(const QString& path) {
 }  // namespace
 
 void PagerPage::OnSave() {
-    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    const std::optional<PagerModel> model = Model();
     if (!model) return;
-    PageCommandScope running(host_);
+    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
 
     LogEvent("save", "");
     ui.log->clear();
@@ -53,9 +53,9 @@ void PagerPage::OnSave() {
 }
 
 void PagerPage::OnLoad() {
-    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    const std::optional<PagerModel> model = Model();
     if (!model) return;
-    PageCommandScope running(host_);
+    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
 
     LogEvent("load", "");
     ui.log->clear();
