@@ -17,12 +17,45 @@
 #include "ui/DialogLayout.h"
 #include "ui/QuenlarkApp.h"
 #include "session/ActivityLog.h"
+#include "session/SettingsStore.h"
 #include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
 
 namespace {
 
 using MainWindowStart = MainWindowFixture;
+
+// The window's part of the stored settings: the title follows the file's version word, and a
+// per-user copy that cannot be stored is told to the user when a connection counts up.
+TEST_F(MainWindowStart, StoredSettingsGiveTheTitleAndAFailedCopyIsReported) {
+    struct Case {
+        const char* name;
+        const char* ini;  // nullptr: no file
+        bool storeBlocked;
+        const char* title;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, false, "::: QUENLARK :::", {}},
+        {"a file with its version word", "HDR\nver7\n3\n", false, "::: QUENLARK ver 7 :::", {}},
+        {"a store that cannot be written", "HDR\nver8\n3\n", true, "::: QUENLARK ver 8 :::", {QStringLiteral("등록 실패.. 뭡니까?")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ini) folder.WriteFile("Quenlark.ini", c.ini);
+        if (c.storeBlocked) {
+            QDir(QString::fromStdString(folder.Path() + "/config")).removeRecursively();
+            folder.WriteFile("config", "a file where the store's folder should be");
+        }
+        CurrentSettings() = {};
+        responder.messages.clear();
+        MainWindow shown;
+        shown.LoadStoredSettings();
+        EXPECT_EQ(shown.windowTitle().toStdString(), c.title);
+        shown.RecordConnectionAndReport();
+        EXPECT_EQ(responder.messages, c.messages);
+    }
+}
 
 TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
     Start();
