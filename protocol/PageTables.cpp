@@ -53,6 +53,35 @@ std::vector<std::string> WriteCounterEntries() {
     return entries;
 }
 
+namespace {
+
+std::string FirstOf(std::span<const std::string_view> entries) {
+    return entries.empty() ? std::string() : std::string(entries.front());
+}
+
+}  // namespace
+
+PagerSettings StartSettings(const PageTable& table, AccessLevel access) {
+    PagerSettings settings;
+    const std::vector<std::string> baseIds = BaseIdEntries(table.baseIds);
+    settings.baseId = baseIds.empty() ? std::string() : baseIds.front();
+    if (table.fillsWriteCounter) settings.writeCounter = WriteCounterEntries().front();
+    settings.baudRate = kBaudRates[0];
+    settings.systemMode = FirstOf(table.modes);
+    settings.alert = FirstOf(table.alerts);
+    settings.alertTime = FirstOf(table.alertTimes);
+    settings.increase = kIncreases[0];
+    settings.voiceMessage = FirstOf(table.voiceMessages);
+    settings.multiple = kMultiples[kDefaultMultipleEntry];
+    settings.frequency = kDefaultFrequency;
+    if (access == AccessLevel::Master) {
+        settings.serialNumber = kDefaultSerialNumber;
+        settings.locationNumber = kDefaultLocationNumber;
+    }
+    settings.pagerNumber = kDefaultPagerNumber;
+    return settings;
+}
+
 const PageTable& MiraldosTable() {
     static const PageTable table{
         .model = PagerModel::Miraldos,

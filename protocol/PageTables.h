@@ -68,5 +68,10 @@ inline constexpr int kSerialNumberLimit = 8;
 inline constexpr int kPagerNumberLimit = 4;
 inline constexpr int kLocationNumberLimit = 10;
 
+// The settings a page of `table` holds at its start, before its start routines run: each list at
+// its first entry (Base ID: of the list the table starts with), Multiple "+8", the default texts,
+// no capcodes. A dealer's page leaves the serial and location numbers empty.
+PagerSettings StartSettings(const PageTable& table, AccessLevel access);
+
 // The invisible write counter of the MIRALDOS page: "0001" .. "5000".
 std::vector<std::string> WriteCounterEntries();

@@ -48,9 +48,11 @@ public:
         case PageField::AlertTime: settings.alertTime = text; break;
         case PageField::LocationNumber: settings.locationNumber = text; break;
         case PageField::VoiceMessage: settings.voiceMessage = text; break;
+        case PageField::Increase: settings.increase = text; break;
         }
     }
     void SetCapcode(int number, const std::string& text) override { settings.capcodes[size_t(number - 1)] = text; }
+    void SetMultipleEnabled(bool) override {}
     void AdvanceWriteCounter() override { steps.push_back("advance write counter"); }
     void SetJustWritten() override { steps.push_back("just written"); }
     void SelectBaseIdEntry(int entry) override { baseIdEntry = entry; }

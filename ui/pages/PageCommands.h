@@ -36,6 +36,7 @@ public:
     std::string TakeHidReply() override;
     void SetField(PageField field, const std::string& text) override;
     void SetCapcode(int number, const std::string& text) override;
+    void SetMultipleEnabled(bool enabled) override;
     void AdvanceWriteCounter() override;
     void SetJustWritten() override;
     void SelectBaseIdEntry(int entry) override;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <utility>
 
 #include "ui/DialogLayout.h"
 #include "ui/pages/PageHost.h"
@@ -225,20 +226,19 @@ void PagerPage::StartPage() {
     if (table_.baseIdFilledAtStart) FillList(ui.baseId, BaseIdEntries(table_.baseIds));
     if (table_.fillsWriteCounter) FillList(ui.writeCounter, WriteCounterEntries());
 
-    for (QComboBox* list : {ui.baudRate, ui.mode, ui.alert, ui.alertTime, ui.baseId, ui.writeCounter, ui.increase,
-                            ui.voiceMessage})
-        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-    ui.multiple->setCurrentIndex(kDefaultMultipleEntry);
-
-    ui.frequency->setText(PageText(kDefaultFrequency));
-    if (host_.Session().accessLevel == AccessLevel::Dealer) {
-        ui.serialNumber->clear();
-        ui.locationNumber->clear();
+    const AccessLevel access = host_.Session().accessLevel;
+    const PagerSettings start = StartSettings(table_, access);
+    const std::pair<QComboBox*, const std::string&> lists[] = {
+        {ui.baudRate, start.baudRate}, {ui.mode, start.systemMode},         {ui.alert, start.alert},
+        {ui.alertTime, start.alertTime}, {ui.baseId, start.baseId},        {ui.writeCounter, start.writeCounter},
+        {ui.increase, start.increase},   {ui.voiceMessage, start.voiceMessage}, {ui.multiple, start.multiple}};
+    for (const auto& [list, text] : lists) SelectEntry(list, text);
+    ui.frequency->setText(PageText(start.frequency));
+    ui.serialNumber->setText(PageText(start.serialNumber));
+    ui.locationNumber->setText(PageText(start.locationNumber));
+    if (access == AccessLevel::Dealer) {
         ui.serialNumber->setEnabled(false);
         ui.locationNumber->setEnabled(false);
-    } else {
-        ui.serialNumber->setText(PageText(kDefaultSerialNumber));
-        ui.locationNumber->setText(PageText(kDefaultLocationNumber));
     }
 
     for (QLineEdit* capcode : ui.capcodes) EditInputRule::Attach(capcode, kCapcodeLimit, true);
@@ -249,7 +249,7 @@ void PagerPage::StartPage() {
 
     if (table_.modeList == ModeListRule::DisabledAtStart) ui.mode->setEnabled(false);
     ui.capcodeBox->setChecked(false);
-    SetPagerNumber(PageText(kDefaultPagerNumber));
+    SetPagerNumber(PageText(start.pagerNumber));
     SetPageEnabled(true);
 
     switch (table_.startCapcodes) {
