@@ -41,13 +41,13 @@ struct ConnectResult {
     std::string versionCode;
 };
 
+// The word the programmer named itself with, for the log: the model's, or "QUENLARK".
+std::string IdentifiedWord(const ConnectResult& result);
+
 // The identify exchange on `port`: open (a failed open ends here unless portAccepted is set),
 // identify, evaluate. `progress` (may be empty) is told the positions 0 to 79 of its waits.
 // Sets the link state up to the evaluation; Identified leaves the success steps to the caller,
 // LinkLost means the identified programmer's link went during the exchange.
-// The word the programmer named itself with, for the log: the model's, or "QUENLARK".
-std::string IdentifiedWord(const ConnectResult& result);
-
 ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);
 
 // IdentifyOnPort, and after Identified the link state as the window sets it: linkOpen,
