@@ -37,9 +37,9 @@ public:
     QString SaveFileName(QWidget*, const prompts::FileRequest&) override { return {}; }
     QStringList OpenFileNames(QWidget*, const prompts::FileRequest&) override { return {}; }
     int RunModal(QDialog& dialog) override {
-        if (dialog.objectName() != "140") return QDialog::Rejected;
-        ControlById<QRadioButton>(&dialog, selectPellwin ? 1048 : 1047)->click();
-        ControlById<QPushButton>(&dialog, 1000)->click();
+        if (dialog.objectName() != IdName(ids::kSelectTypeDialog)) return QDialog::Rejected;
+        ControlById<QRadioButton>(&dialog, selectPellwin ? ids::selectType::kPellwin : ids::selectType::kMiraldos)->click();
+        ControlById<QPushButton>(&dialog, ids::selectType::kSelect)->click();
         return dialog.result();
     }
 };
