@@ -37,9 +37,9 @@ public:
     QString SaveFileName(QWidget*, const prompts::FileRequest&) override { return {}; }
     QStringList OpenFileNames(QWidget*, const prompts::FileRequest&) override { return {}; }
     int RunModal(QDialog& dialog) override {
-        if (dialog.objectName() != "140") return QDialog::Rejected;
-        ControlById<QRadioButton>(&dialog, selectPellwin ? 1048 : 1047)->click();
-        ControlById<QPushButton>(&dialog, 1000)->click();
+        if (dialog.objectName() != IdName(ids::kSelectTypeDialog)) return QDialog::Rejected;
+        ControlById<QRadioButton>(&dialog, selectPellwin ? ids::selectType::kPellwin : ids::selectType::kMiraldos)->click();
+        ControlById<QPushButton>(&dialog, ids::selectType::kSelect)->click();
         return dialog.result();
     }
 };
@@ -87,12 +87,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 100 && !window.ModelPagesCreated(); ++i) PumpMessagesFor(100);
         window.ConnectToPort(port);
         PumpMessagesFor(700);  // past the main window's emptying of ResponseText after a connection
-        PagerPage* page = window.PageForModel(setup.page);
-        if (!page || window.session.connectedModel != setup.page) {
+        const PagerModel model = *ModelFromWord(setup.page);
+        PagerPage* page = window.PageForModel(model);
+        if (!page || window.session.connectedModel != model) {
             std::printf("%-18s not connected\n", setup.label);
             continue;
         }
-        const PagerModel model = *ModelFromWord(setup.page);
         for (const bool write : {true, false}) {
             const int prescribed = write ? PrescribedWriteMs(model, setup.viaSelection, false)
                                          : PrescribedReadMs(model, setup.viaSelection, false);

@@ -10,7 +10,8 @@ int IdentifyCommand(const CliArguments& arguments) {
     CliSession cli;
     ConnectResult result;
     if (const int failed = ConnectProgrammer(cli, arguments[0], result); failed != kExitSuccess) return failed;
-    LogEvent("psuc", result.model);
-    PrintOut(result.model + "\t" + result.versionCode + "\n");
+    const std::string word = IdentifiedWord(result);
+    LogEvent("psuc", word);
+    PrintOut(word + "\t" + result.versionCode + "\n");
     return kExitSuccess;
 }

@@ -1,7 +1,6 @@
 #include "cli/Programmer.h"
 
 #include "cli/ExitCodes.h"
-#include "protocol/Identify.h"
 #include "session/ActivityLog.h"
 
 namespace {
@@ -29,7 +28,7 @@ int ConnectProgrammer(CliSession& cli, const std::string& port, ConnectResult& r
             Fail(UnrecognisedReplyError(port));
             return kExitNoProgrammer;
         case ConnectOutcome::LinkLost:
-            LogEvent("psuc", result.model);
+            LogEvent("psuc", IdentifiedWord(result));
             Fail(kUsbDisabledError);
             LogEvent("disc", "");
             return kExitExchangeFailed;
@@ -43,15 +42,16 @@ int ConnectPage(CliSession& cli, const std::string& port, const std::string& sel
     ConnectResult result;
     if (const int failed = ConnectProgrammer(cli, port, result); failed != kExitSuccess) return failed;
     ProgrammerSession& session = cli.session;
-    if (result.model == kMiraldos || result.model == kQuenlark) {
-        if (selection != kMiraldos && selection != kPellwin) {
+    if (!result.model || *result.model == PagerModel::Miraldos) {
+        const std::optional<PagerModel> chosen = ModelFromWord(selection);
+        if (chosen != PagerModel::Miraldos && chosen != PagerModel::Pellwin) {
             PrintError("quenlark-cli: --model is MIRALDOS or PELLWIN\n");
             return kExitUsage;
         }
-        session.connectedModel = selection;
-        if (result.model == kMiraldos && selection == kPellwin) session.pellwinViaSelection = true;
+        session.connectedModel = chosen;
+        if (result.model && chosen == PagerModel::Pellwin) session.pellwinViaSelection = true;
     }
-    LogEvent("psuc", session.connectedModel);
-    model = *ModelFromWord(session.connectedModel);
+    LogEvent("psuc", ConnectedModelWord(session));
+    model = *session.connectedModel;
     return kExitSuccess;
 }

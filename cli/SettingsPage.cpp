@@ -14,28 +14,12 @@ std::string Selected(const Entries& entries, const std::string& text) {
     return std::find(std::begin(entries), std::end(entries), text) != std::end(entries) ? text : std::string();
 }
 
-std::string FirstOf(std::span<const std::string_view> entries) {
-    return entries.empty() ? std::string() : std::string(entries.front());
-}
-
 }  // namespace
 
 SettingsPage::SettingsPage(PagerModel model)
-    : model_(model), table_(*PageTableFor(TraitsOf(model).word)), baseIds_(table_.baseIds) {
-    const std::vector<std::string> baseIds = BaseIdEntries(table_.baseIds);
-    settings_.baseId = baseIds.empty() ? std::string() : baseIds.front();
-    if (table_.fillsWriteCounter) settings_.writeCounter = WriteCounterEntries().front();
-    settings_.baudRate = kBaudRates[0];
-    settings_.systemMode = FirstOf(table_.modes);
-    settings_.alert = FirstOf(table_.alerts);
-    settings_.alertTime = FirstOf(table_.alertTimes);
-    settings_.increase = kIncreases[0];
-    settings_.voiceMessage = FirstOf(table_.voiceMessages);
-    settings_.multiple = kMultiples[kDefaultMultipleEntry];
-    settings_.frequency = kDefaultFrequency;
-    settings_.serialNumber = kDefaultSerialNumber;
-    settings_.locationNumber = kDefaultLocationNumber;
-    SetPagerNumber(std::string(kDefaultPagerNumber));
+    : model_(model), table_(PageTableFor(model)), settings_(StartSettings(table_, AccessLevel::Master)),
+      baseIds_(table_.baseIds) {
+    SetPagerNumber(settings_.pagerNumber);
     switch (table_.startCapcodes) {
         case StartCapcodes::Derive: Run(::DeriveCapcodes); break;
         case StartCapcodes::ModeRoutineThenFirstBaseId:
@@ -47,23 +31,6 @@ SettingsPage::SettingsPage(PagerModel model)
             Run(::ApplyMode);
             break;
     }
-}
-
-void SettingsPage::Load(const PageUpdate& update) {
-    for (int number = 1; number <= 7; ++number)
-        if (const auto& capcode = update.capcodes[size_t(number - 1)]) SetCapcode(number, *capcode);
-    if (update.baudRate) SetField(PageField::BaudRate, *update.baudRate);
-    if (update.frequency) SetField(PageField::Frequency, *update.frequency);
-    if (update.serialNumber) SetField(PageField::SerialNumber, *update.serialNumber);
-    if (update.systemMode) SelectModeWithItsBaseIdList(model_, *update.systemMode);
-    if (update.multiple) SetField(PageField::Multiple, *update.multiple);
-    if (update.alert) SetField(PageField::Alert, *update.alert);
-    if (update.alertTime) SetField(PageField::AlertTime, *update.alertTime);
-    if (update.locationNumber) SetField(PageField::LocationNumber, *update.locationNumber);
-    if (update.voiceMessage) SetField(PageField::VoiceMessage, *update.voiceMessage);
-    if (update.increase) settings_.increase = Selected(kIncreases, *update.increase);
-    if (update.baseId) SetField(PageField::BaseId, *update.baseId);
-    if (update.pagerNumber) SetPagerNumber(*update.pagerNumber);
 }
 
 void SettingsPage::ShowMessage(const std::string& text) { PrintError(text + "\n"); }
@@ -83,6 +50,7 @@ void SettingsPage::SetField(PageField field, const std::string& text) {
         case PageField::AlertTime: settings_.alertTime = Selected(table_.alertTimes, text); return;
         case PageField::LocationNumber: settings_.locationNumber = text; return;
         case PageField::VoiceMessage: settings_.voiceMessage = Selected(table_.voiceMessages, text); return;
+        case PageField::Increase: settings_.increase = Selected(kIncreases, text); return;
     }
 }
 

@@ -21,9 +21,8 @@ public:
 
     const PagerSettings& Settings() const { return settings_; }
     const std::string& LogLine() const { return logLine_; }
-    // LOAD's order: each field at once, the Mode's Base ID list before the Base ID, the Pager
-    // Number last (its change recomputes capcode 2).
-    void Load(const PageUpdate& update);
+    // LOAD, as the window's page runs it.
+    void Load(const PageUpdate& update) { LoadOntoPage(*this, model_, update); }
 
     void ClearLog() override { logLine_.clear(); }
     void ShowLogLine(const std::string& text) override { logLine_ = text; }
@@ -38,6 +37,7 @@ public:
     std::string TakeHidReply() override { return {}; }
     void SetField(PageField field, const std::string& text) override;
     void SetCapcode(int number, const std::string& text) override { settings_.capcodes[size_t(number - 1)] = text; }
+    void SetMultipleEnabled(bool) override {}  // enabling only
     void AdvanceWriteCounter() override;
     void SetJustWritten() override { justWritten_ = true; }
     void SelectBaseIdEntry(int entry) override;

@@ -53,13 +53,15 @@ constexpr Check kZunovexWrite[] = {
     C::Capcode4Multiple8,           C::Capcode2Multiple8,  C::Capcode2RangePellwin, C::FrequencyRange,
     C::CapcodeLengths,              C::LocationCharacters, C::PagerNumberNotZero};
 
-std::span<const Check> ChecksFor(std::string_view model, CheckAction action) {
+std::span<const Check> ChecksFor(PagerModel model, CheckAction action) {
     const bool write = action == CheckAction::Write;
     if (action != CheckAction::Write && action != CheckAction::Save) return {};
-    if (model == "MIRALDOS") return write ? std::span<const Check>(kMiraldosWrite) : kMiraldosSave;
-    if (model == "TORVEK") return write ? std::span<const Check>(kTorvekWrite) : kTorvekSave;
-    if (model == "PELLWIN") return kPellwin;
-    if (model == "ZUNOVEX") return write ? std::span<const Check>(kZunovexWrite) : kPellwin;
+    switch (model) {
+        case PagerModel::Miraldos: return write ? std::span<const Check>(kMiraldosWrite) : kMiraldosSave;
+        case PagerModel::Torvek: return write ? std::span<const Check>(kTorvekWrite) : kTorvekSave;
+        case PagerModel::Pellwin: return kPellwin;
+        case PagerModel::Zunovex: return write ? std::span<const Check>(kZunovexWrite) : kPellwin;
+    }
     return {};
 }
 
@@ -149,7 +151,7 @@ bool LocationCharactersAllowed(std::string_view location) {
     return true;
 }
 
-std::optional<std::string> Validate(std::string_view model, CheckAction action, const PagerSettings& settings) {
+std::optional<std::string> Validate(PagerModel model, CheckAction action, const PagerSettings& settings) {
     const std::string frequency = FrequencyWithoutDots(settings.frequency);
     for (Check check : ChecksFor(model, action))
         if (auto message = RunCheck(check, settings, frequency)) return message;

@@ -76,6 +76,8 @@ const ModelTraits& TraitsOf(PagerModel model) {
     return kTraits[static_cast<int>(model)];
 }
 
+std::string_view ModelWord(PagerModel model) { return TraitsOf(model).word; }
+
 std::optional<PagerModel> ModelFromWord(std::string_view word) {
     for (const ModelTraits& traits : kTraits)
         if (traits.word == word) return traits.model;

@@ -9,6 +9,8 @@
 // programmer simulator pick the record of their model with TraitsOf.
 
 enum class PagerModel { Miraldos, Torvek, Pellwin, Zunovex };
+inline constexpr PagerModel kPagerModels[] = {PagerModel::Miraldos, PagerModel::Torvek, PagerModel::Pellwin,
+                                              PagerModel::Zunovex};
 
 // "master" has every right; "dealer" never sees nor sends the serial and location numbers.
 enum class AccessLevel { Master, Dealer };
@@ -44,6 +46,8 @@ struct ModelTraits {
 };
 
 const ModelTraits& TraitsOf(PagerModel model);
+// The model word as the programmer, the files, the log and the status line spell it, and back.
 // Exact match of a model word; "QUENLARK" and anything else give nothing.
+std::string_view ModelWord(PagerModel model);
 std::optional<PagerModel> ModelFromWord(std::string_view word);
 

@@ -53,9 +53,38 @@ std::vector<std::string> WriteCounterEntries() {
     return entries;
 }
 
+namespace {
+
+std::string FirstOf(std::span<const std::string_view> entries) {
+    return entries.empty() ? std::string() : std::string(entries.front());
+}
+
+}  // namespace
+
+PagerSettings StartSettings(const PageTable& table, AccessLevel access) {
+    PagerSettings settings;
+    const std::vector<std::string> baseIds = BaseIdEntries(table.baseIds);
+    settings.baseId = baseIds.empty() ? std::string() : baseIds.front();
+    if (table.fillsWriteCounter) settings.writeCounter = WriteCounterEntries().front();
+    settings.baudRate = kBaudRates[0];
+    settings.systemMode = FirstOf(table.modes);
+    settings.alert = FirstOf(table.alerts);
+    settings.alertTime = FirstOf(table.alertTimes);
+    settings.increase = kIncreases[0];
+    settings.voiceMessage = FirstOf(table.voiceMessages);
+    settings.multiple = kMultiples[kDefaultMultipleEntry];
+    settings.frequency = kDefaultFrequency;
+    if (access == AccessLevel::Master) {
+        settings.serialNumber = kDefaultSerialNumber;
+        settings.locationNumber = kDefaultLocationNumber;
+    }
+    settings.pagerNumber = kDefaultPagerNumber;
+    return settings;
+}
+
 const PageTable& MiraldosTable() {
     static const PageTable table{
-        .model = "MIRALDOS",
+        .model = PagerModel::Miraldos,
         .baseIds = BaseIdList::Miraldos,
         .baseIdFilledAtStart = false,
         .baseIdTemplate = MiraldosBaseIdTemplate(),
@@ -74,7 +103,7 @@ const PageTable& MiraldosTable() {
 
 const PageTable& TorvekTable() {
     static const PageTable table{
-        .model = "TORVEK",
+        .model = PagerModel::Torvek,
         .baseIds = BaseIdList::TorvekHme,
         .baseIdFilledAtStart = false,
         .baseIdTemplate = {},
@@ -93,7 +122,7 @@ const PageTable& TorvekTable() {
 
 const PageTable& PellwinTable() {
     static const PageTable table{
-        .model = "PELLWIN",
+        .model = PagerModel::Pellwin,
         .baseIds = BaseIdList::Full,
         .baseIdFilledAtStart = true,
         .baseIdTemplate = {},
@@ -113,7 +142,7 @@ const PageTable& PellwinTable() {
 const PageTable& ZunovexTable() {
     static const PageTable table = [] {
         PageTable zunovex = PellwinTable();
-        zunovex.model = "ZUNOVEX";
+        zunovex.model = PagerModel::Zunovex;
         zunovex.disconnectAtStartWhileLinkClosed = false;
         return zunovex;
     }();
@@ -123,15 +152,19 @@ const PageTable& ZunovexTable() {
 const PageTable& IdleTable() {
     static const PageTable table = [] {
         PageTable idle = PellwinTable();
-        idle.model = "";
+        idle.model = std::nullopt;
         idle.disconnectAtStartWhileLinkClosed = false;
         return idle;
     }();
     return table;
 }
 
-const PageTable* PageTableFor(std::string_view model) {
-    for (const PageTable* table : {&MiraldosTable(), &TorvekTable(), &PellwinTable(), &ZunovexTable()})
-        if (table->model == model) return table;
-    return nullptr;
+const PageTable& PageTableFor(PagerModel model) {
+    switch (model) {
+        case PagerModel::Miraldos: return MiraldosTable();
+        case PagerModel::Torvek: return TorvekTable();
+        case PagerModel::Pellwin: return PellwinTable();
+        case PagerModel::Zunovex: break;
+    }
+    return ZunovexTable();
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/CapcodeEngine.h"
+#include "protocol/ModelTraits.h"
 
 // What the model pages hold, as data: list contents, fill rules and enabling rules. The page
 // skeleton reads these tables; a model file holds only behaviour that is really its own. The list
@@ -25,7 +27,7 @@ enum class StartCapcodes {
 };
 
 struct PageTable {
-    std::string_view model;  // model word; empty for the idle page
+    std::optional<PagerModel> model;  // none for the idle page
     BaseIdList baseIds;        // the list at page start (TORVEK: the mode routine rebuilds it by Mode)
     bool baseIdFilledAtStart;  // otherwise the list is the template's (or the mode routine's)
     std::span<const std::string_view> baseIdTemplate;  // empty when filled otherwise
@@ -46,8 +48,7 @@ const PageTable& PellwinTable();
 const PageTable& ZunovexTable();
 // The idle page's template carries the PELLWIN lists; the page never reads them.
 const PageTable& IdleTable();
-// The table of a model word; nullptr for any other word.
-const PageTable* PageTableFor(std::string_view model);
+const PageTable& PageTableFor(PagerModel model);
 
 // Lists that are the same on every page.
 inline constexpr std::string_view kBaudRates[] = {"512 Bps", "1200 Bps"};
@@ -66,6 +67,11 @@ inline constexpr int kFrequencyLimit = 7;
 inline constexpr int kSerialNumberLimit = 8;
 inline constexpr int kPagerNumberLimit = 4;
 inline constexpr int kLocationNumberLimit = 10;
+
+// The settings a page of `table` holds at its start, before its start routines run: each list at
+// its first entry (Base ID: of the list the table starts with), Multiple "+8", the default texts,
+// no capcodes. A dealer's page leaves the serial and location numbers empty.
+PagerSettings StartSettings(const PageTable& table, AccessLevel access);
 
 // The invisible write counter of the MIRALDOS page: "0001" .. "5000".
 std::vector<std::string> WriteCounterEntries();

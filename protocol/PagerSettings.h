@@ -21,6 +21,3 @@ struct PagerSettings {
     std::string locationNumber;
     std::string voiceMessage;
 };
-
-// The four model words, as the programmer and the settings files spell them.
-inline constexpr const char* kModelWords[] = {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"};

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "protocol/ModelTraits.h"
+#include "protocol/PageUpdate.h"
 #include "protocol/PagerSettings.h"
 
 // A field that READ, or WRITE on its way to the next pager, puts on the page.
@@ -17,6 +18,7 @@ enum class PageField {
     AlertTime,
     LocationNumber,
     VoiceMessage,
+    Increase,
 };
 
 // What WRITE and READ need of the page they run for: a window's page, or the command line's
@@ -42,6 +44,8 @@ public:
 
     virtual void SetField(PageField field, const std::string& text) = 0;
     virtual void SetCapcode(int number, const std::string& text) = 0;  // number 1..7
+    // LOAD's Mode and Base rules: Multiple usable only while the page is enabled as well.
+    virtual void SetMultipleEnabled(bool enabled) = 0;
 
     // --- WRITE
     virtual void AdvanceWriteCounter() = 0;  // MIRALDOS: the next entry; past the last, none
@@ -60,3 +64,8 @@ public:
     // PELLWIN, ZUNOVEX: Base ID and Pager Number hold what the reply said.
     virtual void LockBaseIdAndPagerNumber() = 0;
 };
+
+// LOAD's fill of a page with what a settings text file holds, in file order, each field at once:
+// the Mode's Base ID list before the Base ID, and the Pager Number last, as its change recomputes
+// capcode 2 from the loaded Base ID, Pager Number and Multiple.
+void LoadOntoPage(CommandTarget& page, PagerModel model, const PageUpdate& update);

@@ -11,6 +11,10 @@
 int portAccepted = 0;
 std::string identifyReply;
 
+std::string IdentifiedWord(const ConnectResult& result) {
+    return result.model ? std::string(ModelWord(*result.model)) : std::string(kQuenlark);
+}
+
 std::string UnrecognisedReplyError(const std::string& port) { return "ERROR : <!> " + port + " - Please confirm 'Port'"; }
 
 bool IsHidName(const std::string& port) { return port.compare(0, 3, "HID") == 0; }
@@ -80,7 +84,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
 
     ConnectResult result;
     result.versionCode = identity.versionCode;
-    result.model = identity.model;
+    result.model = ModelFromWord(identity.model);
     if (identity.model.empty())
         result.outcome = ConnectOutcome::Unrecognised;
     else
@@ -92,9 +96,9 @@ ConnectResult OpenAndIdentify(ProgrammerSession& session, const std::string& por
     ConnectResult result = IdentifyOnPort(session, port, progress);
     if (result.outcome != ConnectOutcome::Identified) return result;
     // A MIRALDOS or an unfixed programmer is told apart by the user; the caller decides.
-    if (result.model != kMiraldos && result.model != kQuenlark) {
+    if (result.model && *result.model != PagerModel::Miraldos) {
         session.connectedModel = result.model;
-        if (result.model == kPellwin) session.pellwinViaSelection = false;
+        if (*result.model == PagerModel::Pellwin) session.pellwinViaSelection = false;
     }
     session.connectedPort = port;
     session.identifyDone = true;

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "protocol/ModelTraits.h"
 
 class ProgrammerSession;
 
@@ -22,9 +25,14 @@ enum class ConnectOutcome { OpenFailed, Unrecognised, Identified, LinkLost };
 
 struct ConnectResult {
     ConnectOutcome outcome = ConnectOutcome::OpenFailed;
-    std::string model;        // the identified model word; empty unless identified
+    // The identified programmer's model; none unless identified, and none for a programmer without a
+    // fixed model (it answers "QUENLARK"), whose model the user chooses.
+    std::optional<PagerModel> model;
     std::string versionCode;
 };
+
+// The word the programmer named itself with, for the log: the model's, or "QUENLARK".
+std::string IdentifiedWord(const ConnectResult& result);
 
 // The identify exchange on `port`: open (a failed open ends here unless portAccepted is set),
 // identify, evaluate. `progress` (may be empty) is told the positions 0 to 79 of its waits.
@@ -33,5 +41,6 @@ struct ConnectResult {
 ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);
 
 // IdentifyOnPort, and after Identified the link state as the window sets it: linkOpen,
-// identifyDone, connectedPort, and connectedModel when the programmer's model is fixed.
+// identifyDone, connectedPort, and connectedModel when the programmer's model is fixed (not a
+// MIRALDOS, which may hold a PELLWIN pager, nor one without a fixed model).
 ConnectResult OpenAndIdentify(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);

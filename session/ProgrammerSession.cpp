@@ -21,6 +21,10 @@ Exchange ProgrammerSession::MakeExchange(std::function<void(int position)> progr
     return Exchange(std::move(link));
 }
 
+std::string ConnectedModelWord(const ProgrammerSession& session) {
+    return session.connectedModel ? std::string(ModelWord(*session.connectedModel)) : std::string();
+}
+
 std::string StatusLineWithVersion(const ProgrammerSession& session) {
-    return session.connectedPort + " connect / mode : " + session.connectedModel + " [" + session.versionCode + "]";
+    return session.connectedPort + " connect / mode : " + ConnectedModelWord(session) + " [" + session.versionCode + "]";
 }

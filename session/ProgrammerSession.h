@@ -1,12 +1,13 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "device/Exchange.h"
 #include "device/HidChannel.h"
 #include "device/SerialChannel.h"
-#include "session/ConnectionBusy.h"
+#include "session/BusyState.h"
 #include "protocol/ModelTraits.h"
 
 inline constexpr int kHidDeviceSlots = 101;
@@ -29,14 +30,12 @@ public:
 
     SerialChannel channel;
     std::string replyText;       // received since the last clear, NUL bytes dropped
-    std::string connectedModel;  // the model word of the connected programmer; empty: none
+    std::optional<PagerModel> connectedModel;  // the model the pages work as; none: not known yet
     std::string connectedPort;
     std::string versionCode;
     std::string identifyFrame;
     bool linkOpen = false;
     bool identifyDone = false;
-    // Set while a WRITE or READ of a model that holds the exchange runs: a removal then waits.
-    bool exchangeBusy = false;
     // The programmer was a MIRALDOS that the user chose to run as a PELLWIN.
     bool pellwinViaSelection = false;
     AccessLevel accessLevel = AccessLevel::Master;
@@ -52,12 +51,16 @@ public:
     int hidDeviceIndex = 0;
     std::string hidReplyText;
 
-    // Whether a search or a reconnection runs now, so that none starts inside another.
-    ConnectionBusy connectionBusy;
+    // What runs now (search, page command, exchange, reconnection), so that none starts inside
+    // another that it would break.
+    BusyState busy;
 
     // Removal watch of the open port: its device path while connected; empty: none.
     std::string watchedPort;
 };
+
+// The connected model's word for the status line and the log; empty when none is known.
+std::string ConnectedModelWord(const ProgrammerSession& session);
 
 // The status line after a MIRALDOS version query: port, model and version code.
 std::string StatusLineWithVersion(const ProgrammerSession& session);

@@ -83,7 +83,8 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
     target.ClearLog();
     target.SetPageEnabled(false);
     target.HidOpen(session.hidDeviceIndex);
-    if (traits.holdsExchangeBusy) session.exchangeBusy = true;
+    BusyState::Hold exchange;
+    if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
     LogEvent("read", "read start");
     session.replyText.clear();
     target.SetProgress(0);
@@ -121,7 +122,7 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
     ReadResult result = ParseReadReply(model, reply, accumulator, session.accessLevel);
     if (ModelTestPassed(result.outcome)) link.Wait(traits.afterModelTest);
     if (hid && traits.logsHidReload && ModelTestPassed(result.outcome) && result.outcome != ReadOutcome::Empty)
-        LogEvent("read", "ReLoad : " + WithoutEvery(accumulator, session.connectedModel));
+        LogEvent("read", "ReLoad : " + WithoutEvery(accumulator, ConnectedModelWord(session)));
 
     // The parser: on the Mode-carrying pages only while the link is open.
     const bool parserRuns = traits.readRule == LinkRule::Always || session.linkOpen;
@@ -151,7 +152,7 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
     target.SetReadFilling(false);
     target.SetPageEnabled(true);
     target.SetProgress(100);
-    if (traits.holdsExchangeBusy) session.exchangeBusy = false;
+    exchange.Release();
     target.HidOpen(99);
     return result;
 }

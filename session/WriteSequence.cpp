@@ -33,12 +33,13 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
         return failed;
     };
 
+    BusyState::Hold exchange;
     // Steps 1 to 19; every return goes on to step 20.
     auto steps = [&]() -> WriteResult {
         target.ClearLog();
         target.SetPageEnabled(false);
         target.HidOpen(session.hidDeviceIndex);
-        if (traits.holdsExchangeBusy) session.exchangeBusy = true;
+        if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
         LogEvent("writ", "write satart");
 
         target.SetProgress(0);
@@ -61,7 +62,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
 
         // The checks read S and L as the page holds them: the padding that the frame adds makes
         // their presence and length checks pass, so only the location's characters are judged.
-        if (std::optional<std::string> failure = Validate(TraitsOf(model).word, CheckAction::Write, target.ReadSettings()))
+        if (std::optional<std::string> failure = Validate(model, CheckAction::Write, target.ReadSettings()))
             return show(WriteOutcome::CheckFailed, std::move(*failure));
         const WireFieldsResult checked = ToWireFields(model, settings, session.accessLevel);
         if (!checked.fields) return show(WriteOutcome::CheckFailed, NoEntryMessage(checked.listWithoutCode));
@@ -70,9 +71,9 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
         if (runs(traits.queryRule)) {
             const bool overHid = hid && traits.queryTransport == QueryTransport::OfHidMode;
             const std::string word =
-                traits.queryWord == QueryWord::Miraldos ? std::string("MIRALDOS") : session.connectedModel;
+                traits.queryWord == QueryWord::Miraldos ? std::string("MIRALDOS") : ConnectedModelWord(session);
             if (overHid)
-                link.Send(std::string(TraitsOf(model).word) + "?");
+                link.Send(std::string(ModelWord(model)) + "?");
             else if (traits.queryTransport == QueryTransport::SerialAlways)
                 link.SendSerial(word + "?");
             else
@@ -120,7 +121,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
     target.SetPageEnabled(true);
     target.RunAfterWrite();
     target.SetProgress(100);
-    if (traits.holdsExchangeBusy) session.exchangeBusy = false;
+    exchange.Release();
     target.HidOpen(99);
     return result;
 }

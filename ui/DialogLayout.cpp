@@ -28,7 +28,7 @@ QRect DialogLayout::Rect(int x, int y, int width, int height) const {
 
 template <class Control>
 Control* DialogLayout::Place(Control* control, int id, int x, int y, int width, int height) {
-    if (id != 0) control->setObjectName(QString::number(id));
+    if (id != 0) control->setObjectName(IdName(id));
     control->setGeometry(Rect(x, y, width, height));
     return control;
 }

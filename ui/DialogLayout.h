@@ -2,6 +2,8 @@
 #include <QRect>
 #include <QString>
 
+#include "ui/ControlIds.h"
+
 class QWidget;
 class QPushButton;
 class QLineEdit;
@@ -44,6 +46,9 @@ private:
 // A dialog of the templates: its template id as objectName, its caption and close box, and the
 // templates' 8-point font. Call it before the controls are placed: dialog units follow the font.
 void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption);
+
+// The objectName of a dialog or control: its template id in decimal.
+inline QString IdName(int id) { return QString::number(id); }
 
 // Finds a control by its template id; nullptr when the dialog has none.
 template <class Control = QWidget>

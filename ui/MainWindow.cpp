@@ -41,8 +41,8 @@
 
 namespace {
 
-constexpr int kHiddenOptionSpot = 1039;
-constexpr int kHiddenLogSpot = 1040;
+constexpr int kHiddenOptionSpot = ids::main::kOptionSpot;
+constexpr int kHiddenLogSpot = ids::main::kLogSpot;
 
 // Main-window timers, by the ids the rest of the program uses.
 constexpr int kClearResponseTimer = 0;
@@ -81,9 +81,9 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildControls() {
     DialogLayout layout(this);
-    layout.Button(1003, QStringLiteral("Connection"), 149, 4, 45, 14);
-    layout.Button(1001, QStringLiteral("Disconnect"), 149, 22, 45, 14);
-    auto* reconnect = layout.Button(1000, QStringLiteral("Reconnect"), 149, 23, 45, 14);
+    layout.Button(ids::main::kConnection, QStringLiteral("Connection"), 149, 4, 45, 14);
+    layout.Button(ids::main::kDisconnect, QStringLiteral("Disconnect"), 149, 22, 45, 14);
+    auto* reconnect = layout.Button(ids::main::kReconnect, QStringLiteral("Reconnect"), 149, 23, 45, 14);
     reconnect->hide();
     {
         QPalette colours = reconnect->palette();
@@ -91,10 +91,10 @@ void MainWindow::BuildControls() {
         colours.setColor(QPalette::Button, QColor(225, 162, 108));
         reconnect->setPalette(colours);
     }
-    auto* status = layout.Edit(1022, QString(), 6, 44, 192, 12);
+    auto* status = layout.Edit(ids::main::kStatusLine, QString(), 6, 44, 192, 12);
     status->setEnabled(false);
     status->setAlignment(Qt::AlignRight);
-    auto* bannerArea = layout.Static(1028, QString(), 6, 6, 78, 30);
+    auto* bannerArea = layout.Static(ids::main::kBanner, QString(), 6, 6, 78, 30);
     bannerArea->setEnabled(false);
     bannerArea->setAttribute(Qt::WA_TranslucentBackground);
     for (int spot : {kHiddenOptionSpot, kHiddenLogSpot}) {
@@ -108,18 +108,18 @@ void MainWindow::BuildControls() {
         label->installEventFilter(this);
     }
     // Template controls that are never shown.
-    layout.Button(1008, QStringLiteral("접속"), 24, 210, 50, 14)->hide();
-    layout.Button(1009, QStringLiteral("MODE1"), 42, 216, 50, 14)->hide();
-    layout.Button(1010, QStringLiteral("MODE2"), 48, 210, 50, 14)->hide();
-    layout.ListBox(1011, 42, 144, 102, 30)->hide();
-    auto* unused = layout.Button(1027, QString(), 42, 240, 99, 34);
+    layout.Button(ids::main::kUsbPorts, QStringLiteral("접속"), 24, 210, 50, 14)->hide();
+    layout.Button(ids::main::kMode1, QStringLiteral("MODE1"), 42, 216, 50, 14)->hide();
+    layout.Button(ids::main::kMode2, QStringLiteral("MODE2"), 48, 210, 50, 14)->hide();
+    layout.ListBox(ids::main::kUnusedList, 42, 144, 102, 30)->hide();
+    auto* unused = layout.Button(ids::main::kUnusedButton, QString(), 42, 240, 99, 34);
     unused->setEnabled(false);
     unused->hide();
 
-    connect(ControlById<QPushButton>(this, 1003), &QPushButton::clicked, this, [this] { OnConnection(); });
-    connect(ControlById<QPushButton>(this, 1001), &QPushButton::clicked, this, [this] { OnDisconnectButton(); });
+    connect(ControlById<QPushButton>(this, ids::main::kConnection), &QPushButton::clicked, this, [this] { OnConnection(); });
+    connect(ControlById<QPushButton>(this, ids::main::kDisconnect), &QPushButton::clicked, this, [this] { OnDisconnectButton(); });
     connect(reconnect, &QPushButton::clicked, this, [this] { OnReconnect(); });
-    connect(ControlById<QPushButton>(this, 1008), &QPushButton::clicked, this, [this] { OnUsbPortsCommand(); });
+    connect(ControlById<QPushButton>(this, ids::main::kUsbPorts), &QPushButton::clicked, this, [this] { OnUsbPortsCommand(); });
 
     resize(DialogLayout(this).X(kDialogWidthUnits), DialogLayout(this).Y(330));
 }
@@ -127,7 +127,6 @@ void MainWindow::BuildControls() {
 void MainWindow::Initialise() {
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     session.accessLevel = AccessLevel::Master;
-    session.exchangeBusy = false;
     const std::vector<std::string> folderProblems = PrepareFileLayout(CurrentFileLayout());
     LogEvent("prog", "");
     // Once per start; the program goes on without what the folder would have kept.
@@ -140,7 +139,7 @@ void MainWindow::Initialise() {
     ShowSplashScreen(this);
     PumpMessagesFor(2000);
 
-    for (int id : {1000, 1003, 1001}) Control(id)->setEnabled(false);
+    for (int id : {ids::main::kReconnect, ids::main::kConnection, ids::main::kDisconnect}) Control(id)->setEnabled(false);
     session.channel.SetNotifyTarget(this);
     session.hidMode = false;
     // Removals of HID devices reach the removal handling; the channel's thread starts at the first open.
@@ -150,8 +149,8 @@ void MainWindow::Initialise() {
 
     idlePage = CreateIdlePage(*this, this);
     idlePage->move(0, 0);
-    statusLineRect = Control(1022)->geometry();
-    if (QWidget* exit = ControlById(idlePage.get(), 1020)) exitButtonRect = exit->geometry();
+    statusLineRect = Control(ids::main::kStatusLine)->geometry();
+    if (QWidget* exit = ControlById(idlePage.get(), ids::page::kExit)) exitButtonRect = exit->geometry();
     idlePage->StartPage();
     PlacePage(*idlePage);
     idlePage->show();
@@ -187,7 +186,7 @@ void MainWindow::PlaceAndCentre() {
 void MainWindow::CreateModelPages() {
     for (std::size_t index = 0; index < modelPages.size(); ++index) {
         auto& page = modelPages[index];
-        page = CreateModelPage(kModelWords[index], *this, this);
+        page = CreateModelPage(kPagerModels[index], *this, this);
         page->hide();
         page->StartPage();
         PlacePage(*page);
@@ -197,9 +196,9 @@ void MainWindow::CreateModelPages() {
 void MainWindow::OnStartTimer() {
     StopTimer(kStartTimer);
     if (!ModelPagesCreated()) CreateModelPages();
-    Control(1000)->setEnabled(false);
-    Control(1001)->setEnabled(false);
-    Control(1003)->setEnabled(true);
+    Control(ids::main::kReconnect)->setEnabled(false);
+    Control(ids::main::kDisconnect)->setEnabled(false);
+    Control(ids::main::kConnection)->setEnabled(true);
     if (portCheckDialog) delete portCheckDialog.data();
     if (DriverCheckPasses(registryVersion)) {
         RunPortCheckDialog();
@@ -209,9 +208,9 @@ void MainWindow::OnStartTimer() {
         StartDriverInstallation();
 }
 
-PagerPage* MainWindow::PageForModel(const std::string& model) const {
+PagerPage* MainWindow::PageForModel(std::optional<PagerModel> model) const {
     for (std::size_t index = 0; index < modelPages.size(); ++index)
-        if (model == kModelWords[index]) return modelPages[index].get();
+        if (model == kPagerModels[index]) return modelPages[index].get();
     return nullptr;
 }
 
@@ -221,7 +220,7 @@ PagerPage* MainWindow::ShownPage() const {
     return idlePage.get();
 }
 
-void MainWindow::ShowPageOf(const std::string& model) {
+void MainWindow::ShowPageOf(std::optional<PagerModel> model) {
     PagerPage* target = PageForModel(model);
     if (!target) target = idlePage.get();
     for (const auto& page : modelPages)
@@ -233,15 +232,15 @@ void MainWindow::ShowPageOf(const std::string& model) {
 QWidget* MainWindow::Control(int id) const { return ControlById(this, id); }
 
 void MainWindow::SetStatusLine(const std::string& text) {
-    ControlById<QLineEdit>(this, 1022)->setText(QString::fromStdString(text));
+    ControlById<QLineEdit>(this, ids::main::kStatusLine)->setText(QString::fromStdString(text));
 }
 
-std::string MainWindow::StatusLine() const { return ControlById<QLineEdit>(this, 1022)->text().toStdString(); }
+std::string MainWindow::StatusLine() const { return ControlById<QLineEdit>(this, ids::main::kStatusLine)->text().toStdString(); }
 
 void MainWindow::OnFunctionKey(int key) {
     // A function key never starts a second command while one runs, whether it was started by a
     // key or by the mouse.
-    if (acceleratorArmed != 1 || pageCommandsRunning > 0) return;
+    if (acceleratorArmed != 1 || session.busy.Runs(BusyTask::Command)) return;
     acceleratorArmed = 0;
     if (PagerPage* page = PageForModel(session.connectedModel)) {
         switch (key) {
@@ -273,8 +272,8 @@ void MainWindow::CloseMainWindow() { reject(); }
 
 void MainWindow::LockConnectionButtons(bool locked) {
     if (!session.linkOpen) return;
-    for (int id : {1001, 1000}) Control(id)->setEnabled(!locked);  // Disconnect, Reconnect
-    Control(1003)->setEnabled(false);                             // Connection
+    for (int id : {ids::main::kDisconnect, ids::main::kReconnect}) Control(id)->setEnabled(!locked);  // Disconnect, Reconnect
+    Control(ids::main::kConnection)->setEnabled(false);                             // Connection
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -336,7 +335,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 QRect MainWindow::BannerRect() const {
     int width = this->width();
     if (idlePage) {
-        if (QWidget* load = ControlById(idlePage.get(), 1019))
+        if (QWidget* load = ControlById(idlePage.get(), ids::page::kLoad))
             width = load->mapTo(this, QPoint(load->width(), 0)).x() + 20;
     }
     return QRect(0, 0, width, int(width / 5.1));
@@ -384,7 +383,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
         StopTimer(kClearResponseTimer);
         // A command started right after the connection has cleared the text itself and is now
         // waiting for its reply: wiping that would fail the command.
-        if (pageCommandsRunning == 0) session.replyText.clear();
+        if (!session.busy.Runs(BusyTask::Command)) session.replyText.clear();
     } else if (event->timerId() == timerIds[kClickCounterTimer]) {
         StopTimer(kClickCounterTimer);
         clickCounter = 0;
@@ -423,7 +422,7 @@ void StepProgress(const MainWindow& window, int first, int last, int millisecond
 // The dialog back to ready with an error in its message line; nothing while reconnecting, when
 // the dialog is not open.
 void ReportToPortCheck(const MainWindow& window, const std::string& message) {
-    if (window.reconnectInProgress == 1) return;
+    if (window.session.busy.Runs(BusyTask::Rechecking)) return;
     if (PortCheckDialog* dialog = PortCheck(window)) {
         dialog->ReturnToReady();
         dialog->ShowMessage(QString::fromStdString(message));
@@ -436,7 +435,7 @@ void MainWindow::ConnectToPort(const std::string& port) {
     session.identifyDone = false;
     session.linkOpen = false;
     if (!(session.channel.running() && session.hidMode)) {
-        for (int id : {1008, 1001, 1003, 1000}) Control(id)->setEnabled(false);
+        for (int id : {ids::main::kUsbPorts, ids::main::kDisconnect, ids::main::kConnection, ids::main::kReconnect}) Control(id)->setEnabled(false);
         const ConnectResult result = IdentifyOnPort(session, port, [this](int position) {
             // Without the dialog (automatic reconnection) the waits still happen.
             if (PortCheckDialog* dialog = PortCheck(*this)) dialog->SetProgress(position);
@@ -453,7 +452,7 @@ void MainWindow::ConnectToPort(const std::string& port) {
 }
 
 void MainWindow::FinishConnect(const std::string& port) {
-    if ((session.channel.running() || IsHidName(port)) && reconnectInProgress != 1) {
+    if ((session.channel.running() || IsHidName(port)) && !session.busy.Runs(BusyTask::Rechecking)) {
         if (portCheckDialog) portCheckDialog->reject();
     }
 }
@@ -461,35 +460,36 @@ void MainWindow::FinishConnect(const std::string& port) {
 void MainWindow::OnOpenFailure(const std::string& port) {
     ReportToPortCheck(*this, kPortOpenError);
     Disconnect();
-    if (reconnectInProgress != 1 && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
+    if (!session.busy.Runs(BusyTask::Rechecking) && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
     LogEvent("pfai", kPortOpenError);
 }
 
-void MainWindow::OnIdentified(const std::string& port, const std::string& model) {
-    if (model == kMiraldos || model == kQuenlark) {
+void MainWindow::OnIdentified(const std::string& port, std::optional<PagerModel> model) {
+    // A MIRALDOS programmer may hold a PELLWIN pager; one without a fixed model (none) holds either.
+    if (!model || *model == PagerModel::Miraldos) {
         SelectTypeDialog select(this);
         prompts::RunModal(select);
         session.connectedModel = select.Selection();
-        if (model == kQuenlark) prompts::Message(this, QString::fromStdString(select.Selection()));
-        if (model == kMiraldos && select.Selection() == kPellwin) session.pellwinViaSelection = true;
+        if (!model) prompts::Message(this, QString::fromStdString(ConnectedModelWord(session)));
+        if (model && select.Selection() == PagerModel::Pellwin) session.pellwinViaSelection = true;
     } else {
         session.connectedModel = model;
-        if (model == kPellwin) session.pellwinViaSelection = false;
+        if (*model == PagerModel::Pellwin) session.pellwinViaSelection = false;
     }
     RecordConnectionAndReport();
-    LogEvent("psuc", session.connectedModel);
+    LogEvent("psuc", ConnectedModelWord(session));
     session.replyText.clear();
     session.connectedPort = port;
-    SetStatusLine(port + " connect / mode : " + session.connectedModel);
-    Control(1008)->setEnabled(false);
-    Control(1009)->setEnabled(false);
-    Control(1010)->setEnabled(true);
+    SetStatusLine(port + " connect / mode : " + ConnectedModelWord(session));
+    Control(ids::main::kUsbPorts)->setEnabled(false);
+    Control(ids::main::kMode1)->setEnabled(false);
+    Control(ids::main::kMode2)->setEnabled(true);
     ShowPageOf(session.connectedModel);
     if (PagerPage* page = PageForModel(session.connectedModel)) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
     PlaceAndCentre();
-    Control(1000)->setEnabled(true);
-    Control(1001)->show();
-    Control(1001)->setEnabled(true);
+    Control(ids::main::kReconnect)->setEnabled(true);
+    Control(ids::main::kDisconnect)->show();
+    Control(ids::main::kDisconnect)->setEnabled(true);
     StartTimer(0, 500);
     if (session.channel.running() || IsHidName(port)) {
         session.identifyDone = true;
@@ -505,13 +505,13 @@ void MainWindow::OnIdentified(const std::string& port, const std::string& model)
 void MainWindow::OnUnrecognisedReply(const std::string& port) {
     SetStatusLine("");
     session.linkOpen = false;
-    Control(1003)->setEnabled(true);
-    Control(1003)->show();
+    Control(ids::main::kConnection)->setEnabled(true);
+    Control(ids::main::kConnection)->show();
     session.channel.close();
     session.watchedPort.clear();
-    Control(1008)->setEnabled(false);
+    Control(ids::main::kUsbPorts)->setEnabled(false);
     const std::string message = UnrecognisedReplyError(port);
-    if (reconnectInProgress != 1) {
+    if (!session.busy.Runs(BusyTask::Rechecking)) {
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ReturnToReady();
         StepProgress(*this, 80, 100, 10);
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ShowMessage(QString::fromStdString(message));
@@ -522,11 +522,11 @@ void MainWindow::OnUnrecognisedReply(const std::string& port) {
 void MainWindow::Disconnect() {
     session.channel.close();
     LogEvent("disc", "");
-    Control(1000)->setEnabled(false);
-    Control(1001)->setEnabled(false);
-    Control(1003)->setEnabled(true);
+    Control(ids::main::kReconnect)->setEnabled(false);
+    Control(ids::main::kDisconnect)->setEnabled(false);
+    Control(ids::main::kConnection)->setEnabled(true);
     SetStatusLine("");
-    ShowPageOf("");
+    ShowPageOf(std::nullopt);
     if (idlePage) idlePage->ShowLogLine(QString());
     session.watchedPort.clear();
 }
@@ -540,20 +540,20 @@ void MainWindow::OnConnection() {
 
 void MainWindow::OnReconnect() {
     LogEvent("reco", "");
-    if (!session.connectionBusy.MayStart(ConnectionTask::Searching)) return;
+    if (!session.busy.MayStart(BusyTask::Searching)) return;
     session.channel.close();
     session.watchedPort.clear();
-    ShowPageOf("");
+    ShowPageOf(std::nullopt);
     if (idlePage) idlePage->ShowLogLine(QString());
-    Control(1000)->setEnabled(false);
-    Control(1001)->setEnabled(false);
+    Control(ids::main::kReconnect)->setEnabled(false);
+    Control(ids::main::kDisconnect)->setEnabled(false);
     RunPortCheckDialog();
 }
 
 void MainWindow::RunPortCheckDialog() {
     // A dialog closed with its close box may still be searching inside its loop: it is neither
     // replaced nor joined by a second search until that is over.
-    const ConnectionBusy::Hold search = session.connectionBusy.Start(ConnectionTask::Searching);
+    const BusyState::Hold search = session.busy.Start(BusyTask::Searching);
     if (!search) return;
     if (portCheckDialog) delete portCheckDialog.data();
     auto* dialog = new PortCheckDialog(*this);
@@ -565,21 +565,22 @@ void MainWindow::RunPortCheckDialog() {
 
 void MainWindow::OnSerialDeviceGone() {
     // A notice of a port that is no longer watched (closed since) concerns nobody.
-    if (!session.watchedPort.empty() && !session.connectionBusy.MayStart(ConnectionTask::Reconnecting)) {
+    if (!session.watchedPort.empty() && !session.busy.MayStart(BusyTask::Reconnecting)) {
         // The port the reconnection check reopened went again: the running check ends with this
         // removal too. A second check would delete the first while it runs.
         session.watchedPort.clear();
         Disconnect();
     } else if (!session.watchedPort.empty()) {
         // Until it is over, nothing the user starts may connect beside it.
-        const ConnectionBusy::Hold reconnection = session.connectionBusy.Start(ConnectionTask::Reconnecting);
+        const BusyState::Hold reconnection = session.busy.Start(BusyTask::Reconnecting);
+        BusyState::Hold recheck;
         session.watchedPort.clear();
         Disconnect();
         identifyReply.clear();
         PumpMessagesFor(300);
         if (!session.channel.running()) {
             PumpMessagesFor(100);
-            reconnectInProgress = 1;
+            recheck = session.busy.Start(BusyTask::Rechecking);
             if (logViewer && logViewer->isVisible()) logViewer->reject();
             if (optionDialog && optionDialog->isVisible()) optionDialog->reject();
             if (checkUsbDialog) delete checkUsbDialog.data();
@@ -595,7 +596,6 @@ void MainWindow::OnSerialDeviceGone() {
             prompts::Message(this, kUsbDisabledMessage);
             LogEvent("usbd", "");
         }
-        reconnectInProgress = 0;
     }
     OnHidRemovalNotice(*this);
 }
@@ -661,6 +661,6 @@ void MainWindow::ApplyAccessLevelToPages() {
     const bool dealer = session.accessLevel == AccessLevel::Dealer;
     for (const auto& page : modelPages) {
         if (!page) continue;
-        for (int id : {1009, 1031}) ControlById(page.get(), id)->setEnabled(!dealer);  // Serial, Location Number
+        for (int id : {ids::page::kSerialNumber, ids::page::kLocationNumber}) ControlById(page.get(), id)->setEnabled(!dealer);
     }
 }

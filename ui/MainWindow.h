@@ -5,6 +5,7 @@
 #include <QRect>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/pages/PageHost.h"
@@ -25,9 +26,8 @@ public:
     // Runs the initialisation sequence; the application calls it before the window is shown.
     void Initialise();
 
-    // Pages by model word ("MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"); nullptr for any other
-    // word or before the model pages exist.
-    PagerPage* PageForModel(const std::string& model) const;
+    // The page of a model; nullptr for none or before the model pages exist.
+    PagerPage* PageForModel(std::optional<PagerModel> model) const;
     PagerPage* Idle() const { return idlePage.get(); }
     PagerPage* ShownPage() const;
     bool ModelPagesCreated() const { return modelPages.back() != nullptr; }  // the last one made
@@ -37,8 +37,8 @@ public:
     void SetStatusLine(const std::string& text) override;
     std::string StatusLine() const;
 
-    // Shows exactly one page: the page of `model`, or the idle page for an empty or unknown word.
-    void ShowPageOf(const std::string& model);
+    // Shows exactly one page: the page of `model`, or the idle page for none.
+    void ShowPageOf(std::optional<PagerModel> model);
     void PlaceAndCentre();
 
     // The settings file and the per-user version copy: read at start (the title follows the
@@ -94,8 +94,6 @@ public:
     QWidget* DialogParent() override { return this; }
     void LockConnectionButtons(bool locked) override;
     std::string TakeHidReply() override;
-    void PageCommandStarted() override { ++pageCommandsRunning; }
-    void PageCommandEnded() override { --pageCommandsRunning; }
 
     // Main-window timers by their ids: 0 (empty ResponseText), 3 (start-up), 7 (click counter).
     void StartTimer(int id, int milliseconds);
@@ -106,10 +104,7 @@ public:
     ProgrammerSession session;
     int acceleratorArmed = 0;
     std::string registryVersion;
-    int reconnectInProgress = 0;
 
-    // Page commands running now (started by key or mouse); a function key is ignored while any runs.
-    int pageCommandsRunning = 0;
     int clickCounter = 0;
     bool echoBoxShown = false;  // the diagnostic echo's box is up
 
@@ -131,7 +126,7 @@ protected:
 private:
     // Steps of ConnectToPort (app/Connection.cpp).
     void OnOpenFailure(const std::string& port);
-    void OnIdentified(const std::string& port, const std::string& model);
+    void OnIdentified(const std::string& port, std::optional<PagerModel> model);
     void OnUnrecognisedReply(const std::string& port);
     void FinishConnect(const std::string& port);
 
@@ -141,7 +136,7 @@ private:
     void PlacePage(PagerPage& page);
 
     std::unique_ptr<PagerPage> idlePage;
-    std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // in the order of kModelWords
+    std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // in the order of kPagerModels
     QRect statusLineRect;  // measured once the idle page exists (client coordinates)
     QRect exitButtonRect;
     QPixmap banner;

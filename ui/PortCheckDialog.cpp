@@ -55,7 +55,7 @@ void BitmapButton::paintEvent(QPaintEvent* event) {
 }
 
 PortCheckDialog::PortCheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
-    setObjectName(QStringLiteral("134"));
+    setObjectName(IdName(ids::kPortCheckDialog));
     setWindowTitle(QStringLiteral("::: QUENLARK PORT CHECK :::"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
@@ -63,34 +63,34 @@ PortCheckDialog::PortCheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow),
     setFont(dialogFont);
 
     DialogLayout layout(this);
-    status_ = layout.Edit(1032, QString(), 21, 7, 155, 12);
+    status_ = layout.Edit(ids::portCheck::kStatus, QString(), 21, 7, 155, 12);
     status_->setEnabled(false);
 
     search_ = new BitmapButton(QStringLiteral("Port search"), this);
-    search_->setObjectName(QStringLiteral("1000"));
+    search_->setObjectName(IdName(ids::portCheck::kSearch));
     search_->setGeometry(layout.Rect(240, 5, 50, 14));
     search_->setAutoDefault(false);
 
     list_ = new QTableWidget(0, 4, this);
-    list_->setObjectName(QStringLiteral("1033"));
+    list_->setObjectName(IdName(ids::portCheck::kPortList));
     list_->setGeometry(layout.Rect(19, 22, 272, 74));
     list_->setShowGrid(true);
     list_->verticalHeader()->hide();
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    message_ = layout.ListBox(1011, 19, 98, 271, 12);
+    message_ = layout.ListBox(ids::portCheck::kMessage, 19, 98, 271, 12);
     {
         QPalette colours = message_->palette();
         for (auto role : {QPalette::Text, QPalette::HighlightedText}) colours.setColor(role, QColor(255, 0, 0));
         for (auto role : {QPalette::Base, QPalette::Highlight}) colours.setColor(role, Qt::white);
         message_->setPalette(colours);
     }
-    progress_ = layout.Progress(1035, 19, 112, 269, 9);
-    connection_ = layout.Button(1034, QStringLiteral("Connection"), 128, 123, 50, 14);
+    progress_ = layout.Progress(ids::portCheck::kProgress, 19, 112, 269, 9);
+    connection_ = layout.Button(ids::portCheck::kConnection, QStringLiteral("Connection"), 128, 123, 50, 14);
     // The template's OK and Cancel: never shown; Cancel is what the close box does.
-    layout.Button(1, QStringLiteral("OK"), 0, 0, 1, 1)->hide();
-    auto* cancel = layout.Button(2, QStringLiteral("Cancel"), 0, 0, 1, 1);
+    layout.Button(ids::kOk, QStringLiteral("OK"), 0, 0, 1, 1)->hide();
+    auto* cancel = layout.Button(ids::kCancel, QStringLiteral("Cancel"), 0, 0, 1, 1);
     cancel->hide();
 
     connect(search_, &QPushButton::clicked, this, [this] { OnPortSearch(); });
@@ -186,7 +186,7 @@ void PortCheckDialog::RunSearch() {
 
     for (int position = 1; position <= 30; ++position) {
         SetProgress(position);
-        PumpMessagesFor(window_.session.exchangeBusy ? 20 : 10);
+        PumpMessagesFor(window_.session.busy.Runs(BusyTask::Exchange) ? 20 : 10);
     }
     SetProgress(30);
 
@@ -233,7 +233,7 @@ void PortCheckDialog::OnPortSearch() {
 
 void PortCheckDialog::OnConnectionButton() {
     PortSearchState& state = SearchState();
-    window_.session.exchangeBusy = false;
+    window_.session.busy.Clear(BusyTask::Exchange);
     message_->clear();
     SetProgress(0);
 

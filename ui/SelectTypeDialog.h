@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
-#include <string>
+
+#include "protocol/ModelTraits.h"
 
 // The select-type dialog (140): the user tells a MIRALDOS pager from a PELLWIN pager when the
 // programmer's answer does not decide it. Every opening starts with "MIRALDOS".
@@ -9,12 +10,12 @@ class SelectTypeDialog : public QDialog {
 public:
     explicit SelectTypeDialog(QWidget* parent);
 
-    // "MIRALDOS" or "PELLWIN"; readable after the dialog has closed, however it was closed.
-    const std::string& Selection() const { return selection_; }
+    // MIRALDOS or PELLWIN; readable after the dialog has closed, however it was closed.
+    PagerModel Selection() const { return selection_; }
 
     // Back to "MIRALDOS" checked and selected (the dialog's opening).
     void OnInitDialog();
 
 private:
-    std::string selection_ = "MIRALDOS";
+    PagerModel selection_ = PagerModel::Miraldos;
 };

@@ -10,16 +10,16 @@
 #include "device/PumpMessages.h"
 
 UsbRecheckDialog::UsbRecheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
-    setObjectName(QStringLiteral("139"));
+    setObjectName(IdName(ids::kUsbRecheckDialog));
     setWindowTitle(QStringLiteral("::: QUENLARK Checking usb drive :::"));
     DialogLayout layout(this);
     auto* first = layout.Static(0, QStringLiteral("Checking usb drive."), 70, 9, 135, 9);
     auto* second = layout.Static(0, QStringLiteral("Please wait a moment."), 65, 19, 140, 9);
     first->adjustSize();
     second->adjustSize();
-    progress_ = layout.Progress(1035, 10, 32, 185, 10);
-    auto* ok = layout.Button(1, QStringLiteral("OK"), 0, 0, 1, 1);
-    auto* cancel = layout.Button(2, QStringLiteral("Cancel"), 0, 0, 1, 1);
+    progress_ = layout.Progress(ids::usbRecheck::kProgress, 10, 32, 185, 10);
+    auto* ok = layout.Button(ids::kOk, QStringLiteral("OK"), 0, 0, 1, 1);
+    auto* cancel = layout.Button(ids::kCancel, QStringLiteral("Cancel"), 0, 0, 1, 1);
     ok->hide();
     cancel->hide();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -54,6 +54,6 @@ void UsbRecheckDialog::OnCheckTimer() {
         progress_->setValue(position);
         PumpMessagesFor(10);
     }
-    if (window_.session.identifyDone && window_.session.exchangeBusy == 0) window_.ConnectToPort(window_.session.connectedPort);
+    if (window_.session.identifyDone && !window_.session.busy.Runs(BusyTask::Exchange)) window_.ConnectToPort(window_.session.connectedPort);
     reject();
 }

@@ -25,9 +25,9 @@ class CommandsE2E : public MainWindowFixture {
 protected:
     void SetUp() override {
         responder.onModal = [this](QDialog& modal) {
-            if (modal.objectName() == "140") {  // the select-type dialog
-                ControlById<QRadioButton>(&modal, selectPellwin ? 1048 : 1047)->click();
-                ControlById<QPushButton>(&modal, 1000)->click();
+            if (modal.objectName() == IdName(ids::kSelectTypeDialog)) {  // the select-type dialog
+                ControlById<QRadioButton>(&modal, selectPellwin ? ids::selectType::kPellwin : ids::selectType::kMiraldos)->click();
+                ControlById<QPushButton>(&modal, ids::selectType::kSelect)->click();
                 return modal.result();
             }
             return int(QDialog::Rejected);  // "Checking usb drive": the user gives up at once
@@ -53,9 +53,9 @@ protected:
         // The main window empties ResponseText half a second after a connection; a dealer's first
         // key press comes later than that.
         QTest::qWait(700);
-        EXPECT_EQ(window->session.connectedModel, model);
+        EXPECT_EQ(window->session.connectedModel, ModelFromWord(model));
         EXPECT_EQ(window->session.linkOpen, 1);
-        PagerPage* page = window->PageForModel(model);
+        PagerPage* page = window->PageForModel(ModelFromWord(model));
         EXPECT_EQ(window->ShownPage(), page);
         return page;
     }
@@ -132,7 +132,7 @@ TEST_F(CommandsE2E, ABatchOfThreeTorvekPagersWithF2ThenReadOneBack) {
     EXPECT_EQ(page->LogLine(), "Successfully read.");
     EXPECT_EQ(page->ReadSettings().pagerNumber, "3");
     EXPECT_TRUE(page->PageEnabled());
-    EXPECT_EQ(window->session.exchangeBusy, 0);
+    EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
 }
 
 TEST_F(CommandsE2E, MiraldosOldAndCurrentFirmware) {
@@ -140,7 +140,7 @@ TEST_F(CommandsE2E, MiraldosOldAndCurrentFirmware) {
         SCOPED_TRACE(version);
         PagerPage* page = ConnectTo({"--model", "MIRALDOS", "--version", version}, "MIRALDOS");
         ASSERT_NE(page, nullptr);
-        ControlById<QLineEdit>(page, 1031)->setText("HALL 7");
+        ControlById<QLineEdit>(page, ids::page::kLocationNumber)->setText("HALL 7");
         page->OnWrite();
         EXPECT_EQ(page->LogLine(), "Successfully Write");
         EXPECT_EQ(window->StatusLine().substr(window->StatusLine().size() - 7), std::string(" [") + version + "]");
@@ -175,10 +175,10 @@ TEST_F(CommandsE2E, SaveThenLoadRestoresThePage) {
         list->setCurrentIndex(list->findText(text));
         emit list->activated(list->currentIndex());
     };
-    choose(1010, "008");
+    choose(ids::page::kBaseId, "008");
     page->SetPagerNumber("5");
-    choose(1015, "Vibe Only");
-    choose(1016, "8 sec");
+    choose(ids::page::kAlert, "Vibe Only");
+    choose(ids::page::kAlertTime, "8 sec");
     responder.saveFileAnswer = QString::fromStdString(folder.Path() + "/batch.txt");
     QTest::keyClick(window.get(), Qt::Key_F3);
     EXPECT_EQ(page->LogLine(), "Successfully saved");
@@ -209,8 +209,7 @@ TEST_F(CommandsE2E, AnUnplugDuringWriteEndsWithItsMessageAndAUsablePage) {
     EXPECT_EQ(page->LogLine(), "Write failed - Failed to Receive successful message from 'TORVEK'");
     EXPECT_TRUE(page->PageEnabled());
     EXPECT_EQ(page->ReadSettings().pagerNumber, pagerBefore);
-    EXPECT_EQ(window->session.exchangeBusy, 0);
-    EXPECT_EQ(window->pageCommandsRunning, 0);
+    EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
     EXPECT_EQ(window->session.linkOpen, 0);
     EXPECT_TRUE(responder.messages.contains("USB has been disabled. \nPlease disconnect and reconnect the USB."));
 }

@@ -48,17 +48,17 @@ protected:
     // The user's part in each modal dialog; waits are real from the port check dialog on.
     int PlayUser(QDialog& modal) {
         modals << modal.objectName();
-        if (modal.objectName() == "140") {
-            ControlById<QRadioButton>(&modal, selectPellwin ? 1048 : 1047)->click();
-            ControlById<QPushButton>(&modal, 1000)->click();
+        if (modal.objectName() == IdName(ids::kSelectTypeDialog)) {
+            ControlById<QRadioButton>(&modal, selectPellwin ? ids::selectType::kPellwin : ids::selectType::kMiraldos)->click();
+            ControlById<QPushButton>(&modal, ids::selectType::kSelect)->click();
             return modal.result();
         }
-        if (modal.objectName() == "139") {
+        if (modal.objectName() == IdName(ids::kUsbRecheckDialog)) {
             idleDuringCheck = window->ShownPage() == window->Idle();
             if (onCheckUsb) onCheckUsb();
             return modal.exec();
         }
-        if (modal.objectName() != "134") return QDialog::Rejected;
+        if (modal.objectName() != IdName(ids::kPortCheckDialog)) return QDialog::Rejected;
         SetWaitOverride({});
         auto& dialog = static_cast<PortCheckDialog&>(modal);
         auto* user = new QTimer(&dialog);
@@ -87,8 +87,8 @@ protected:
 
     void ExpectConnected(const std::string& model) {
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-        EXPECT_EQ(window->session.connectedModel, model);
-        EXPECT_EQ(window->ShownPage(), window->PageForModel(model));
+        EXPECT_EQ(window->session.connectedModel, ModelFromWord(model));
+        EXPECT_EQ(window->ShownPage(), window->PageForModel(ModelFromWord(model)));
         EXPECT_EQ(window->StatusLine(), link + " connect / mode : " + model);
         EXPECT_NE(folder.TodaysLog().find("[connection success]--" + model), std::string::npos);
     }
@@ -115,7 +115,7 @@ TEST_P(ConnectEachModel, StartFindsTheProgrammerAndOpensItsPage) {
     connectTo = StartSim({"--model", model.c_str()});
     WriteSettings("QUENLARK-SETUP ver1.0 1\n", "ver1.0");
     Start();  // the driver check passes: the port check dialog opens, searches, and we connect
-    EXPECT_EQ(modals, QStringList{"134"});
+    EXPECT_EQ(modals, QStringList{IdName(ids::kPortCheckDialog)});
     EXPECT_EQ(listed, QStringList{QString::fromStdString(model + "|" + link)});
     ExpectConnected(model);
     EXPECT_EQ(Count(), 2);
@@ -130,7 +130,7 @@ TEST_F(ConnectE2E, MiraldosProgrammerWithPellwinChosenOpensThePellwinPage) {
     Start();
     selectPellwin = true;
     window->OnConnection();
-    EXPECT_EQ(modals, (QStringList{"134", "140"}));
+    EXPECT_EQ(modals, (QStringList{IdName(ids::kPortCheckDialog), IdName(ids::kSelectTypeDialog)}));
     EXPECT_EQ(listed, QStringList{QString::fromStdString("Quenlark|" + link)});
     ExpectConnected("PELLWIN");
     EXPECT_EQ(window->session.pellwinViaSelection, 1);
@@ -160,7 +160,7 @@ TEST_F(ConnectE2E, UnpluggedProgrammerIsReconnectedThenReportedGone) {
     onCheckUsb = [this] { StartSim({"--model", "TORVEK", "--unplug-after", "2"}); };
     modals.clear();
     window->session.channel.write(Frame(kIdentifyBody));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return modals.contains("139"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return modals.contains(IdName(ids::kUsbRecheckDialog)); }, 10000));
     EXPECT_TRUE(idleDuringCheck);
     ExpectConnected("TORVEK");
     EXPECT_TRUE(responder.messages.isEmpty());
@@ -170,7 +170,7 @@ TEST_F(ConnectE2E, UnpluggedProgrammerIsReconnectedThenReportedGone) {
     onCheckUsb = nullptr;
     modals.clear();
     window->session.channel.write(Frame(kIdentifyBody));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return modals.contains("139"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return modals.contains(IdName(ids::kUsbRecheckDialog)); }, 10000));
     EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_EQ(window->session.linkOpen, 0);

@@ -91,19 +91,21 @@ TEST_F(SessionLink, OpenAndIdentifyGivesATypedOutcomeAndTheLinkState) {
         const char* name;
         QStringList simulator;  // empty: a port that does not exist
         ConnectOutcome outcome;
-        std::string model, versionCode, connectedModel;
+        std::optional<PagerModel> model;
+        std::string versionCode;
+        std::optional<PagerModel> connectedModel;
         bool linkOpen, identifyDone;
     } cases[] = {
-        {"fixed model", {"--model", "TORVEK", "--version", "V-00"}, ConnectOutcome::Identified, "TORVEK", "V-00", "TORVEK", true, true},
+        {"fixed model", {"--model", "TORVEK", "--version", "V-00"}, ConnectOutcome::Identified, PagerModel::Torvek, "V-00", PagerModel::Torvek, true, true},
         // The user tells a MIRALDOS from a PELLWIN: the caller sets the model.
-        {"selectable model", {"--model", "MIRALDOS", "--version", "V-07"}, ConnectOutcome::Identified, "MIRALDOS", "V-07", "", true, true},
-        {"garbage", {"--model", "TORVEK", "--version", ""}, ConnectOutcome::Unrecognised, "", "RVEK", "", true, false},
-        {"silent", {"--model", "PELLWIN", "--silent"}, ConnectOutcome::Unrecognised, "", "", "", true, false},
-        {"no such port", {}, ConnectOutcome::OpenFailed, "", "", "", false, false},
+        {"selectable model", {"--model", "MIRALDOS", "--version", "V-07"}, ConnectOutcome::Identified, PagerModel::Miraldos, "V-07", std::nullopt, true, true},
+        {"garbage", {"--model", "TORVEK", "--version", ""}, ConnectOutcome::Unrecognised, std::nullopt, "RVEK", std::nullopt, true, false},
+        {"silent", {"--model", "PELLWIN", "--silent"}, ConnectOutcome::Unrecognised, std::nullopt, "", std::nullopt, true, false},
+        {"no such port", {}, ConnectOutcome::OpenFailed, std::nullopt, "", std::nullopt, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        session.connectedModel.clear();
+        session.connectedModel.reset();
         session.connectedPort.clear();
         portAccepted = 0;
         const std::string port = c.simulator.isEmpty() ? folder.Path() + "/no-such-port" : StartSim(c.simulator);

@@ -51,9 +51,11 @@ public:
         case PageField::AlertTime: settings.alertTime = text; break;
         case PageField::LocationNumber: settings.locationNumber = text; break;
         case PageField::VoiceMessage: settings.voiceMessage = text; break;
+        case PageField::Increase: settings.increase = text; break;
         }
     }
     void SetCapcode(int number, const std::string& text) override { settings.capcodes[size_t(number - 1)] = text; }
+    void SetMultipleEnabled(bool) override {}
     void AdvanceWriteCounter() override { steps.push_back("advance write counter"); }
     void SetJustWritten() override { steps.push_back("just written"); }
     void SelectBaseIdEntry(int entry) override { baseIdEntry = entry; }
@@ -88,7 +90,7 @@ protected:
         session.hidMode = true;
         session.linkOpen = true;
         session.identifyDone = true;
-        session.connectedModel = std::string(TraitsOf(pager).word);
+        session.connectedModel = pager;
         session.pellwinViaSelection = pager == PagerModel::Pellwin;
         session.hidDeviceIndex = 3;
     }
@@ -107,7 +109,7 @@ protected:
         EXPECT_EQ(target.progress, 100);
         EXPECT_EQ(target.hidOpened, (std::vector<int>{3, 99}));
         EXPECT_FALSE(target.readFilling);
-        EXPECT_FALSE(session.exchangeBusy);
+        EXPECT_EQ(session.busy.Task(), BusyTask::Idle);
     }
 
 public:  // the rows' changes reach the link

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "protocol/Frames.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/WriteFrames.h"
 #include "session/HidScan.h"
 #include "session/PortSearch.h"
@@ -160,7 +161,7 @@ protected:
         ASSERT_TRUE(check.ConnectionButton()->isEnabled());
         check.SetRowTicked(0, true);
         check.ConnectionButton()->click();
-        page = window->PageForModel(row.page);
+        page = window->PageForModel(*ModelFromWord(row.page));
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(window->ShownPage(), page);
     }
@@ -171,7 +172,7 @@ protected:
     }
     void ExpectReleased() const {
         EXPECT_TRUE(page->PageEnabled());
-        EXPECT_FALSE(window->session.exchangeBusy);
+        EXPECT_FALSE(window->session.busy.Runs(BusyTask::Exchange));
         EXPECT_EQ(Get<QProgressBar>(1035)->value(), 100);
         EXPECT_FALSE(window->session.hid.IsOpen()) << "the device is released after the command";
     }

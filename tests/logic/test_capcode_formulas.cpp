@@ -183,7 +183,7 @@ TEST(CapcodeDerivation, BaseIdListsAndEntries) {
 TEST(CapcodeDerivation, UnknownModelWritesNothing) {
     const CapcodeTexts in = Page("008", "+8", "5");
     // A value past the four models, as a word that names none would be.
-    const auto unknown = static_cast<PagerModel>(std::size(kModelWords));
+    const auto unknown = static_cast<PagerModel>(std::size(kPagerModels));
     for (const CapcodeWrites& w : {DeriveCapcodes(unknown, in), UpdateCapcode2(unknown, in),
                                    SwitchCapcodeForm(unknown, in), OnMultipleSelected(unknown, in)}) {
         for (const auto& c : w.capcodes) EXPECT_FALSE(c.has_value());

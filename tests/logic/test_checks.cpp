@@ -33,7 +33,7 @@ void RunRows(const std::vector<Row>& rows) {
                 SCOPED_TRACE(model + (action == CheckAction::Write ? " WRITE: " : " SAVE: ") + row.what);
                 PagerSettings s = ValidPage(model);
                 row.change(s);
-                EXPECT_EQ(Validate(model, action, s), row.expected);
+                EXPECT_EQ(Validate(*ModelFromWord(model), action, s), row.expected);
             }
         }
     }
@@ -221,17 +221,16 @@ TEST(Checks, FirstFailureInThePageOrder) {
     });
 }
 
-TEST(Checks, ReadLoadAndUnknownModelCheckNothing) {
+TEST(Checks, ReadAndLoadCheckNothing) {
     PagerSettings broken = ValidPage("PELLWIN");
     broken.frequency = "";
     broken.pagerNumber = "0";
     broken.locationNumber = "\xC3\xA9";
-    for (const std::string& model : kAll) {
-        EXPECT_EQ(Validate(model, CheckAction::Read, broken), std::nullopt) << model;
-        EXPECT_EQ(Validate(model, CheckAction::Load, broken), std::nullopt) << model;
-        EXPECT_TRUE(Validate(model, CheckAction::Save, broken).has_value()) << model;
+    for (PagerModel model : kPagerModels) {
+        EXPECT_EQ(Validate(model, CheckAction::Read, broken), std::nullopt) << ModelWord(model);
+        EXPECT_EQ(Validate(model, CheckAction::Load, broken), std::nullopt) << ModelWord(model);
+        EXPECT_TRUE(Validate(model, CheckAction::Save, broken).has_value()) << ModelWord(model);
     }
-    EXPECT_EQ(Validate("QUENLARK", CheckAction::Write, broken), std::nullopt);
 }
 
 }  // namespace

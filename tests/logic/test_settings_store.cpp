@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "ui/MainWindow.h"
 #include "session/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -65,76 +64,73 @@ protected:
     }
 
     TempProgramFolder folder;
-    RecordingResponder responder;
     QByteArray previousConfig_;
 };
 
 TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     WriteVer("ver7");
-    MainWindow window;
-    window.LoadStoredSettings();
-    EXPECT_EQ(window.windowTitle(), "::: QUENLARK ver 7 :::");
-    EXPECT_EQ(window.registryVersion, "ver7");
-    EXPECT_TRUE(DriverCheckPasses(window.registryVersion));
-    window.RecordConnectionAndReport();
+    std::string registryVersion;
+    EXPECT_TRUE(LoadSettings(registryVersion));
+    EXPECT_EQ(CurrentSettings().versionToken, "ver7");
+    EXPECT_EQ(registryVersion, "ver7");
+    EXPECT_TRUE(DriverCheckPasses(registryVersion));
+    EXPECT_TRUE(RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");
-    EXPECT_TRUE(responder.messages.isEmpty());
 }
 
 TEST_F(SettingsStoreFiles, MissingRegistryValueFailsTheCheckUntilAConnectionWritesIt) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
-    {
-        MainWindow window;
-        window.LoadStoredSettings();
-        EXPECT_EQ(window.registryVersion, "");
-        EXPECT_FALSE(DriverCheckPasses(window.registryVersion));
-        window.RecordConnectionAndReport();
-    }
-    MainWindow nextStart;
-    nextStart.LoadStoredSettings();
-    EXPECT_EQ(nextStart.registryVersion, "ver7");
-    EXPECT_TRUE(DriverCheckPasses(nextStart.registryVersion));
+    std::string registryVersion;
+    ASSERT_TRUE(LoadSettings(registryVersion));
+    EXPECT_EQ(registryVersion, "");
+    EXPECT_FALSE(DriverCheckPasses(registryVersion));
+    EXPECT_TRUE(RecordConnection());
+
+    CurrentSettings() = {};
+    std::string nextStart;
+    ASSERT_TRUE(LoadSettings(nextStart));
+    EXPECT_EQ(nextStart, "ver7");
+    EXPECT_TRUE(DriverCheckPasses(nextStart));
 }
 
-TEST_F(SettingsStoreFiles, WithoutAFileTheTitleStaysAndTheCountNeverStarts) {
-    MainWindow window;
-    window.LoadStoredSettings();
-    EXPECT_EQ(window.windowTitle(), "::: QUENLARK :::");
-    EXPECT_FALSE(DriverCheckPasses(window.registryVersion));
-    window.RecordConnectionAndReport();
+TEST_F(SettingsStoreFiles, WithoutAFileNothingIsReadAndTheCountNeverStarts) {
+    std::string registryVersion;
+    EXPECT_FALSE(LoadSettings(registryVersion));
+    EXPECT_FALSE(DriverCheckPasses(registryVersion));
+    EXPECT_TRUE(RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "\n\n1\n");
+
     CurrentSettings() = {};
-    MainWindow nextStart;
-    nextStart.LoadStoredSettings();
+    std::string nextStart;
+    EXPECT_TRUE(LoadSettings(nextStart));
     EXPECT_EQ(CurrentSettings().headerToken, "1");
     EXPECT_EQ(CurrentSettings().connectCount, 0);
-    EXPECT_FALSE(DriverCheckPasses(nextStart.registryVersion));
+    EXPECT_FALSE(DriverCheckPasses(nextStart));
 }
 
 TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
-    MainWindow window;
-    window.LoadStoredSettings();
+    std::string registryVersion;
+    ASSERT_TRUE(LoadSettings(registryVersion));
     // A disk that takes only five bytes: the new file cannot be completed.
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit tiny{5, previous.rlim_max};
     setrlimit(RLIMIT_FSIZE, &tiny);
-    window.RecordConnectionAndReport();
+    RecordConnection();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n3\n");
 }
 
-TEST_F(SettingsStoreFiles, AnUnwritableUserStoreIsReported) {
+TEST_F(SettingsStoreFiles, AnUnwritableUserStoreFailsAfterTheFileIsWritten) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     folder.WriteFile("config", "a file where the store's folder should be");
-    MainWindow window;
-    window.LoadStoredSettings();
-    window.RecordConnectionAndReport();
-    EXPECT_EQ(responder.messages, QStringList{QStringLiteral("등록 실패.. 뭡니까?")});
+    std::string registryVersion;
+    ASSERT_TRUE(LoadSettings(registryVersion));
+    EXPECT_FALSE(RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");  // the file was written first
 }
 
@@ -148,13 +144,13 @@ bool IsPipe(const std::string& path) {
 TEST_F(SettingsStoreFiles, APipeInPlaceOfEitherFileIsTakenAsUnusable) {
     struct Case {
         const char* pipe;  // relative to the program folder
-        const char* title;
-        QStringList messages;  // after the connection
+        const char* versionToken;
+        bool recorded;  // the connection stored both files
         const char* iniAfter;
     };
     const Case cases[] = {
-        {"Quenlark.ini", "::: QUENLARK :::", {}, nullptr},
-        {"config/Quenlark/Quenlark.conf", "::: QUENLARK ver 7 :::", {QStringLiteral("등록 실패.. 뭡니까?")}, "HDR\nver7\n4\n"},
+        {"Quenlark.ini", "", true, nullptr},
+        {"config/Quenlark/Quenlark.conf", "ver7", false, "HDR\nver7\n4\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pipe);
@@ -163,16 +159,16 @@ TEST_F(SettingsStoreFiles, APipeInPlaceOfEitherFileIsTakenAsUnusable) {
         QDir().mkpath(QString::fromStdString(own.Path() + "/config/Quenlark"));
         if (std::string(c.pipe) != "Quenlark.ini") own.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
         CurrentSettings() = {};
-        responder.messages.clear();
-        MainWindow window;
         const std::string pipe = own.Path() + "/" + c.pipe;
+        std::string registryVersion;
+        bool recorded = false;
         EXPECT_TRUE(ReturnsDespitePipeAt(pipe, [&] {
-            window.LoadStoredSettings();
-            window.RecordConnectionAndReport();
+            LoadSettings(registryVersion);
+            recorded = RecordConnection();
         }));
-        EXPECT_EQ(window.windowTitle().toStdString(), c.title);
-        EXPECT_EQ(window.registryVersion, "");
-        EXPECT_EQ(responder.messages, c.messages);
+        EXPECT_EQ(CurrentSettings().versionToken, c.versionToken);
+        EXPECT_EQ(registryVersion, "");
+        EXPECT_EQ(recorded, c.recorded);
         EXPECT_TRUE(IsPipe(pipe));
         if (c.iniAfter) {
             EXPECT_EQ(own.ReadFile("Quenlark.ini"), c.iniAfter);

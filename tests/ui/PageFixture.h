@@ -18,8 +18,9 @@
 
 class PageFixture : public ::testing::Test {
 protected:
-    std::unique_ptr<PagerPage> Start(const std::string& model) {
-        auto page = CreateModelPage(model, window, &window);
+    // The page of a model word, as the tables of cases name it.
+    std::unique_ptr<PagerPage> Start(std::string_view model) {
+        auto page = CreateModelPage(*ModelFromWord(model), window, &window);
         page->StartPage();
         return page;
     }

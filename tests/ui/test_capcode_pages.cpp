@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kCapcodeIds[7] = {1001, 1002, 1003, 1004, 1005, 1006, 1023};
-
 // One user action on a page.
 enum class Do {
     BaseId,     // pick the entry with this text from the open list
@@ -88,13 +86,13 @@ protected:
     void Run(PagerPage& page, const std::vector<Step>& steps) {
         for (const Step& step : steps) {
             switch (step.what) {
-                case Do::BaseId: Pick(Get<QComboBox>(page, 1010), step.text); break;
-                case Do::Multiple: Pick(Get<QComboBox>(page, 1014), step.text); break;
-                case Do::Mode: KeyTo(Get<QComboBox>(page, 1013), step.text); break;
-                case Do::ModeEntry: Pick(Get<QComboBox>(page, 1013), step.text); break;
-                case Do::Pager: TypeInto(Get<QLineEdit>(page, 1029), step.text); break;
-                case Do::Box: QTest::mouseClick(Get(page, 1024), Qt::LeftButton); break;
-                case Do::Capcode2: TypeInto(Get<QLineEdit>(page, 1002), step.text); break;
+                case Do::BaseId: Pick(Get<QComboBox>(page, ids::page::kBaseId), step.text); break;
+                case Do::Multiple: Pick(Get<QComboBox>(page, ids::page::kMultiple), step.text); break;
+                case Do::Mode: KeyTo(Get<QComboBox>(page, ids::page::kMode), step.text); break;
+                case Do::ModeEntry: Pick(Get<QComboBox>(page, ids::page::kMode), step.text); break;
+                case Do::Pager: TypeInto(Get<QLineEdit>(page, ids::page::kPagerNumber), step.text); break;
+                case Do::Box: QTest::mouseClick(Get(page, ids::page::kCapcodeBox), Qt::LeftButton); break;
+                case Do::Capcode2: TypeInto(Get<QLineEdit>(page, ids::page::kCapcode2), step.text); break;
             }
         }
     }
@@ -116,7 +114,7 @@ protected:
             EXPECT_EQ(now.multiple, shown.multiple);
         }
         if (shown.multipleEnabled) {
-            EXPECT_EQ(Get(page, 1014)->isEnabled(), *shown.multipleEnabled);
+            EXPECT_EQ(Get(page, ids::page::kMultiple)->isEnabled(), *shown.multipleEnabled);
         }
         if (shown.log) {
             EXPECT_EQ(page.LogLine().toStdString(), shown.log);
@@ -336,19 +334,19 @@ TEST_F(CapcodePages, MiraldosUncheckingTheBoxRewritesTheFixedCapcodes) {
         SCOPED_TRACE(row.multiple);
         auto page = Start("MIRALDOS");
         Run(*page, {{Do::BaseId, "008"}, {Do::Multiple, row.multiple}, {Do::Box}});
-        for (int index = 0; index < 7; ++index) TypeInto(Get<QLineEdit>(*page, kCapcodeIds[index]), typed[size_t(index)]);
+        for (int index = 0; index < 7; ++index) TypeInto(Get<QLineEdit>(*page, ids::page::kCapcodes[index]), typed[size_t(index)]);
         Run(*page, {{Do::Box}});
         ExpectShown(*page, {row.shown, "1", "008", row.multiple, true});
-        for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
-        EXPECT_TRUE(Get(*page, 1010)->isEnabled());
-        EXPECT_TRUE(Get(*page, 1029)->isEnabled());
+        for (int id : ids::page::kCapcodes) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+        EXPECT_TRUE(Get(*page, ids::page::kBaseId)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kPagerNumber)->isEnabled());
     }
     // On Base ID "000" the derived side keeps Multiple locked.
     auto page = Start("MIRALDOS");
     Run(*page, {{Do::Box}});
-    EXPECT_TRUE(Get(*page, 1014)->isEnabled());
+    EXPECT_TRUE(Get(*page, ids::page::kMultiple)->isEnabled());
     Run(*page, {{Do::Box}});
-    EXPECT_FALSE(Get(*page, 1014)->isEnabled());
+    EXPECT_FALSE(Get(*page, ids::page::kMultiple)->isEnabled());
 }
 
 // --- TORVEK ----------------------------------------------------------------------------------------
@@ -451,17 +449,17 @@ TEST_F(CapcodePages, TorvekModeChoiceDerivesFromTheFirstBaseId) {
         Run(*page, row.before);
         Run(*page, {{Do::ModeEntry, row.newMode}});
         ExpectShown(*page, row.shown);
-        auto* baseId = Get<QComboBox>(*page, 1010);
+        auto* baseId = Get<QComboBox>(*page, ids::page::kBaseId);
         QStringList entries;
         for (const std::string& entry : BaseIdEntries(row.list)) entries.append(QString::fromStdString(entry));
         QStringList shownEntries;
         for (int index = 0; index < baseId->count(); ++index) shownEntries.append(baseId->itemText(index));
         EXPECT_EQ(shownEntries, entries);
         EXPECT_EQ(baseId->currentIndex(), 0);
-        auto* box = Get<QCheckBox>(*page, 1024);
+        auto* box = Get<QCheckBox>(*page, ids::page::kCapcodeBox);
         EXPECT_EQ(box->isChecked(), row.boxChecked);
         EXPECT_EQ(box->isEnabled(), row.boxEnabled);
-        for (int id : kCapcodeIds) EXPECT_EQ(Get(*page, id)->isEnabled(), row.boxChecked) << id;
+        for (int id : ids::page::kCapcodes) EXPECT_EQ(Get(*page, id)->isEnabled(), row.boxChecked) << id;
     }
 }
 
@@ -475,7 +473,7 @@ TEST_F(CapcodePages, TorvekModeChangeStartsFromTheFirstBaseIdAndResetsTheBox) {
         {"HME", "001", true},         {"VANTO-DESK", "000", true},
     };
     auto page = Start("TORVEK");
-    auto* box = Get<QCheckBox>(*page, 1024);
+    auto* box = Get<QCheckBox>(*page, ids::page::kCapcodeBox);
     for (const ModeCase& row : cases) {
         SCOPED_TRACE(row.mode);
         if (box->isChecked()) Run(*page, {{Do::Box}});
@@ -487,8 +485,8 @@ TEST_F(CapcodePages, TorvekModeChangeStartsFromTheFirstBaseIdAndResetsTheBox) {
         EXPECT_EQ(box->isEnabled(), row.boxEnabled);
         if (!row.boxEnabled) {
             EXPECT_FALSE(box->isChecked());
-            for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
-            EXPECT_TRUE(Get(*page, 1010)->isEnabled());
+            for (int id : ids::page::kCapcodes) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+            EXPECT_TRUE(Get(*page, ids::page::kBaseId)->isEnabled());
         }
     }
 }
@@ -501,13 +499,13 @@ TEST_F(CapcodePages, PagerNumberFromCodeRecomputesAtOnceListsFromCodeDoNot) {
     for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
         SCOPED_TRACE(model);
         auto page = Start(model);
-        Pick(Get<QComboBox>(*page, 1010), "012");
+        Pick(Get<QComboBox>(*page, ids::page::kBaseId), "012");
         page->SetPagerNumber("5");
         ExpectShown(*page, {{nullptr, "0120040"}, "5"});
 
-        auto* multiple = Get<QComboBox>(*page, 1014);
+        auto* multiple = Get<QComboBox>(*page, ids::page::kMultiple);
         const PagerSettings before = page->ReadSettings();
-        Get<QComboBox>(*page, 1010)->setCurrentIndex(Get<QComboBox>(*page, 1010)->findText("050"));
+        Get<QComboBox>(*page, ids::page::kBaseId)->setCurrentIndex(Get<QComboBox>(*page, ids::page::kBaseId)->findText("050"));
         multiple->setCurrentIndex(multiple->findText("+1"));
         EXPECT_EQ(page->ReadSettings().capcodes, before.capcodes);
 
@@ -534,7 +532,7 @@ TEST_F(CapcodePages, ClosingDerivationOfWrite) {
     // Derived capcodes: the next pager's capcodes in the form of the Multiple.
     auto derived = Start("MIRALDOS");
     Run(*derived, {{Do::BaseId, "008"}, {Do::Multiple, "+1"}});
-    Get<QLineEdit>(*derived, 1029)->setText("6");
+    Get<QLineEdit>(*derived, ids::page::kPagerNumber)->setText("6");
     derived->SetJustWritten(true);
     derived->RunAfterWrite();
     ExpectShown(*derived, {{"0081248", "0080006", "0080000", "0081249", "0089999", "0089998", "0701000"}, "6"});
@@ -574,29 +572,29 @@ TEST_F(CapcodePages, ChecksReadThePageAndShowTheFirstFailure) {
     const QString beyondTheBasicPlane = QString::fromUtf8("T\xF0\x9F\x8D\xBD");
     const CheckCase cases[] = {
         {"MIRALDOS", CheckAction::Write, {}, false, ""},
-        {"MIRALDOS", CheckAction::Save, {{1031, "A-1 #2"}}, false, ""},
-        {"MIRALDOS", CheckAction::Save, {{1008, "457.575"}}, false, "Enter contents 'Frequency'."},
-        {"TORVEK", CheckAction::Write, {{1008, "457.57"}}, false, "Enter contents 'Frequency'."},
-        {"PELLWIN", CheckAction::Save, {{1008, "4199999"}}, false, "Please confirm 'frequency Number'"},
-        {"PELLWIN", CheckAction::Write, {{1008, "4700000"}, {1029, "0010"}}, false, ""},
-        {"TORVEK", CheckAction::Save, {{1008, "4700001"}, {1029, ""}}, false, "Please confirm 'frequency Number'"},
-        {"TORVEK", CheckAction::Write, {{1008, "4700001"}, {1029, ""}}, false, "Enter contents 'Pager Number'."},
-        {"ZUNOVEX", CheckAction::Write, {{1029, ""}}, false, "Enter contents 'Pager number'."},
-        {"ZUNOVEX", CheckAction::Save, {{1029, ""}}, false, "Enter contents 'Pager Number'."},
-        {"MIRALDOS", CheckAction::Write, {{1029, "000"}}, false, "Please confirm 'Pager Number' - Unable to enter '000'"},
-        {"MIRALDOS", CheckAction::Save, {{1002, "0060016"}}, true, "Please confirm 'Capcode 2' -8 "},
-        {"MIRALDOS", CheckAction::Write, {{1002, "0060016"}}, true, "Please confirm 'Capcode 2'"},
-        {"PELLWIN", CheckAction::Write, {{1002, "2010016"}}, true, "Please confirm 'Capcode 2'"},
-        {"MIRALDOS", CheckAction::Save, {{1004, "009992"}}, true, "Enter contents 'Capcode 4'"},
-        {"TORVEK", CheckAction::Write, {{1003, "0010004"}}, true,
+        {"MIRALDOS", CheckAction::Save, {{ids::page::kLocationNumber, "A-1 #2"}}, false, ""},
+        {"MIRALDOS", CheckAction::Save, {{ids::page::kFrequency, "457.575"}}, false, "Enter contents 'Frequency'."},
+        {"TORVEK", CheckAction::Write, {{ids::page::kFrequency, "457.57"}}, false, "Enter contents 'Frequency'."},
+        {"PELLWIN", CheckAction::Save, {{ids::page::kFrequency, "4199999"}}, false, "Please confirm 'frequency Number'"},
+        {"PELLWIN", CheckAction::Write, {{ids::page::kFrequency, "4700000"}, {ids::page::kPagerNumber, "0010"}}, false, ""},
+        {"TORVEK", CheckAction::Save, {{ids::page::kFrequency, "4700001"}, {ids::page::kPagerNumber, ""}}, false, "Please confirm 'frequency Number'"},
+        {"TORVEK", CheckAction::Write, {{ids::page::kFrequency, "4700001"}, {ids::page::kPagerNumber, ""}}, false, "Enter contents 'Pager Number'."},
+        {"ZUNOVEX", CheckAction::Write, {{ids::page::kPagerNumber, ""}}, false, "Enter contents 'Pager number'."},
+        {"ZUNOVEX", CheckAction::Save, {{ids::page::kPagerNumber, ""}}, false, "Enter contents 'Pager Number'."},
+        {"MIRALDOS", CheckAction::Write, {{ids::page::kPagerNumber, "000"}}, false, "Please confirm 'Pager Number' - Unable to enter '000'"},
+        {"MIRALDOS", CheckAction::Save, {{ids::page::kCapcode2, "0060016"}}, true, "Please confirm 'Capcode 2' -8 "},
+        {"MIRALDOS", CheckAction::Write, {{ids::page::kCapcode2, "0060016"}}, true, "Please confirm 'Capcode 2'"},
+        {"PELLWIN", CheckAction::Write, {{ids::page::kCapcode2, "2010016"}}, true, "Please confirm 'Capcode 2'"},
+        {"MIRALDOS", CheckAction::Save, {{ids::page::kCapcode4, "009992"}}, true, "Enter contents 'Capcode 4'"},
+        {"TORVEK", CheckAction::Write, {{ids::page::kCapcode3, "0010004"}}, true,
          "Please confirm 'Capcode 3' - It is not a multiple of 8."},
-        {"PELLWIN", CheckAction::Save, {{1031, nonAscii}}, false,
+        {"PELLWIN", CheckAction::Save, {{ids::page::kLocationNumber, nonAscii}}, false,
          "Please confirm 'Location Number' - Only alphabet or number"},
-        {"ZUNOVEX", CheckAction::Write, {{1031, nonAscii}}, false,
+        {"ZUNOVEX", CheckAction::Write, {{ids::page::kLocationNumber, nonAscii}}, false,
          "Please confirm 'Location Number' - Only alphabet or number"},
-        {"TORVEK", CheckAction::Write, {{1031, korean}}, false,
+        {"TORVEK", CheckAction::Write, {{ids::page::kLocationNumber, korean}}, false,
          "Please confirm 'Location Number' - Only alphabet or number"},
-        {"MIRALDOS", CheckAction::Save, {{1031, beyondTheBasicPlane}}, false,
+        {"MIRALDOS", CheckAction::Save, {{ids::page::kLocationNumber, beyondTheBasicPlane}}, false,
          "Please confirm 'Location Number' - Only alphabet or number"},
     };
     for (const CheckCase& row : cases) {

@@ -32,13 +32,13 @@ protected:
     void SetUp() override {
         ProgrammerFixture::SetUp();
         responder.onModal = [this](QDialog& modal) {
-            if (modal.objectName() == "140") {
-                if (!selectAnswer.empty()) ControlById<QRadioButton>(&modal, selectAnswer == "PELLWIN" ? 1048 : 1047)->click();
-                ControlById<QPushButton>(&modal, 1000)->click();
+            if (modal.objectName() == IdName(ids::kSelectTypeDialog)) {
+                if (!selectAnswer.empty()) ControlById<QRadioButton>(&modal, selectAnswer == "PELLWIN" ? ids::selectType::kPellwin : ids::selectType::kMiraldos)->click();
+                ControlById<QPushButton>(&modal, ids::selectType::kSelect)->click();
                 return modal.result();
             }
-            if (modal.objectName() == "139") {
-                inCheckUsb.reconnectInProgress = window->reconnectInProgress;
+            if (modal.objectName() == IdName(ids::kUsbRecheckDialog)) {
+                inCheckUsb.rechecking = window->session.busy.Runs(BusyTask::Rechecking);
                 inCheckUsb.idleShown = window->ShownPage() == window->Idle();
                 if (beforeCheckUsb) beforeCheckUsb();
                 static_cast<UsbRecheckDialog&>(modal).OnCheckTimer();
@@ -76,7 +76,7 @@ protected:
     std::string selectAnswer;  // the radio button the user clicks; empty: none
     std::function<void()> beforeCheckUsb;
     struct {
-        int reconnectInProgress = -1;
+        bool rechecking = false;
         bool idleShown = false;
     } inCheckUsb;
 };
@@ -85,14 +85,14 @@ TEST(SelectTypeDialog, StartsWithMiraldosAndKeepsTheSelectionWhenClosed) {
     QWidget parent;
     {
         SelectTypeDialog select(&parent);
-        EXPECT_TRUE(ControlById<QRadioButton>(&select, 1047)->isChecked());
-        ControlById<QRadioButton>(&select, 1048)->click();
+        EXPECT_TRUE(ControlById<QRadioButton>(&select, ids::selectType::kMiraldos)->isChecked());
+        ControlById<QRadioButton>(&select, ids::selectType::kPellwin)->click();
         select.reject();
-        EXPECT_EQ(select.Selection(), "PELLWIN");
+        EXPECT_EQ(select.Selection(), PagerModel::Pellwin);
     }
     SelectTypeDialog again(&parent);
-    EXPECT_EQ(again.Selection(), "MIRALDOS");
-    EXPECT_TRUE(ControlById<QRadioButton>(&again, 1047)->isChecked());
+    EXPECT_EQ(again.Selection(), PagerModel::Miraldos);
+    EXPECT_TRUE(ControlById<QRadioButton>(&again, ids::selectType::kMiraldos)->isChecked());
 }
 
 TEST_F(Connection, IdentityTableDecidesThePage) {
@@ -125,20 +125,20 @@ TEST_F(Connection, IdentityTableDecidesThePage) {
         window->ConnectToPort(port);
 
         const bool selects = row.reply.find("MIRALDOS") != std::string::npos || row.reply.find("QUENLARK") != std::string::npos;
-        EXPECT_EQ(responder.modalDialogs, selects ? QStringList{"140"} : QStringList{});
+        EXPECT_EQ(responder.modalDialogs, selects ? QStringList{IdName(ids::kSelectTypeDialog)} : QStringList{});
         EXPECT_EQ(responder.messages, row.messages);
-        EXPECT_EQ(window->session.connectedModel, row.model);
+        EXPECT_EQ(window->session.connectedModel, ModelFromWord(row.model));
         EXPECT_EQ(window->session.versionCode, row.version);
         EXPECT_EQ(window->session.pellwinViaSelection, row.pellwinAfter);
-        EXPECT_EQ(window->ShownPage(), window->PageForModel(row.model));
+        EXPECT_EQ(window->ShownPage(), window->PageForModel(ModelFromWord(row.model)));
         EXPECT_EQ(window->ShownPage()->LogLine(), "Successfully  Connected");
         EXPECT_EQ(window->StatusLine(), port + " connect / mode : " + row.model);
         EXPECT_EQ(window->session.connectedPort, port);
         EXPECT_EQ(window->session.identifyDone, 1);
         EXPECT_EQ(window->session.linkOpen, 1);
-        EXPECT_FALSE(window->Control(1003)->isEnabled());
-        EXPECT_TRUE(window->Control(1001)->isEnabled());
-        EXPECT_TRUE(window->Control(1000)->isEnabled());
+        EXPECT_FALSE(window->Control(ids::main::kConnection)->isEnabled());
+        EXPECT_TRUE(window->Control(ids::main::kDisconnect)->isEnabled());
+        EXPECT_TRUE(window->Control(ids::main::kReconnect)->isEnabled());
         EXPECT_EQ(LogLines("[CS]").back(), QString::fromStdString("[CS]-[09:30:00]-[connection success]--" + row.model));
         EXPECT_EQ(CurrentSettings().connectCount, ++connections);
         EXPECT_FALSE(dialog->isVisible());  // closed as Cancel
@@ -159,7 +159,7 @@ TEST_F(Connection, UnrecognisedReplyReturnsTheDialogToReady) {
     EXPECT_EQ(window->session.linkOpen, 0);
     EXPECT_EQ(window->session.identifyDone, 0);
     EXPECT_FALSE(window->session.channel.running());
-    EXPECT_TRUE(window->Control(1003)->isEnabled());
+    EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->ConnectionButton()->isEnabled());
@@ -220,13 +220,13 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
     struct Case {
         const char* name;
         bool comesBack;
-        unsigned char exchangeBusy;
+        bool exchangeRuns;
         bool reconnects;
     };
     const std::vector<Case> cases = {
-        {"back on the same port", true, 0, true},
-        {"gone for good", false, 0, false},
-        {"back, but a page exchange was running", true, 1, false},
+        {"back on the same port", true, false, true},
+        {"gone for good", false, false, false},
+        {"back, but a page exchange was running", true, true, false},
     };
     const std::string link = folder.Path() + "/programmer";
     for (const Case& c : cases) {
@@ -235,10 +235,11 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
         window->ConnectToPort(link);
-        ASSERT_EQ(window->session.connectedModel, "TORVEK");
+        ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
         responder.messages.clear();
         responder.modalDialogs.clear();
-        window->session.exchangeBusy = c.exchangeBusy;
+        BusyState::Hold exchange;
+        if (c.exchangeRuns) exchange = window->session.busy.Start(BusyTask::Exchange);
         beforeCheckUsb = [&] {
             if (!c.comesBack) return;
             const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
@@ -248,15 +249,15 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
         const int successes = int(LogLines("[CS]").size());
 
         programmers.Unplug(first);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains("139"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
 
-        EXPECT_EQ(inCheckUsb.reconnectInProgress, 1);
+        EXPECT_TRUE(inCheckUsb.rechecking);
         EXPECT_TRUE(inCheckUsb.idleShown);
-        EXPECT_EQ(window->reconnectInProgress, 0);
+        EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
         EXPECT_EQ(int(LogLines("[CS]").size()), successes + (c.reconnects ? 1 : 0));
         if (c.reconnects) {
             EXPECT_TRUE(responder.messages.isEmpty());
-            EXPECT_EQ(window->ShownPage(), window->PageForModel("TORVEK"));
+            EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Torvek));
             EXPECT_EQ(window->StatusLine(), link + " connect / mode : TORVEK");
             EXPECT_TRUE(window->session.channel.running());
         } else {
@@ -267,7 +268,6 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
             EXPECT_EQ(window->StatusLine(), "");
         }
         window->session.channel.close();
-        window->session.exchangeBusy = false;
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
     const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, "TORVEK");
+    ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
     int checks = 0;
     beforeCheckUsb = [&] {
         if (++checks > 1) return;
@@ -294,11 +294,11 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
         };
     };
     programmers.Unplug(first);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains("139"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
     waits.onWait = [this](int) { programmers.Deliver(window->session.replyText); };
 
     EXPECT_EQ(checks, 1);
-    EXPECT_EQ(window->reconnectInProgress, 0);
+    EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
     EXPECT_FALSE(window->session.channel.running());
     EXPECT_EQ(window->ShownPage(), window->Idle());
 }
@@ -327,7 +327,7 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
         QPointer<PortCheckDialog> first;
         bool connecting = false;
         responder.onModal = [&](QDialog& modal) {
-            if (modal.objectName() != "134") return int(QDialog::Rejected);
+            if (modal.objectName() != IdName(ids::kPortCheckDialog)) return int(QDialog::Rejected);
             auto& check = static_cast<PortCheckDialog&>(modal);
             if (!first) first = &check;
             return RunPortCheckAsUser(check, [&] {
@@ -339,15 +339,15 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
         waits.onWait = [&](int) {
             programmers.Deliver(window->session.replyText);
             if (closed || !first || !first->isVisible() || connecting != c.connect) return;
-            if (!window->Control(1003)->isEnabled()) return;
+            if (!window->Control(ids::main::kConnection)->isEnabled()) return;
             closed = true;
             CloseThenPressConnection(first);
         };
 
-        static_cast<QPushButton*>(window->Control(1003))->click();
+        static_cast<QPushButton*>(window->Control(ids::main::kConnection))->click();
 
         ASSERT_TRUE(closed);
-        EXPECT_EQ(responder.modalDialogs, QStringList{"134"});
+        EXPECT_EQ(responder.modalDialogs, QStringList{IdName(ids::kPortCheckDialog)});
         EXPECT_EQ(SearchState().FoundPorts[1], port);
         EXPECT_EQ(programmers.FramesReceived(port), c.frames);  // no second search probed it
         EXPECT_EQ(int(LogLines("[CF]").size()), failures + c.failures);
@@ -365,7 +365,7 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     WritePorts({{"USBSER000", link}});
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, "MIRALDOS");
+    ASSERT_EQ(window->session.connectedModel, PagerModel::Miraldos);
     responder.messages.clear();
     responder.modalDialogs.clear();
 
@@ -373,8 +373,8 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     QPointer<UsbRecheckDialog> checking;
     const auto answerSelectType = responder.onModal;
     responder.onModal = [&](QDialog& modal) {
-        if (modal.objectName() == "140") return answerSelectType(modal);
-        if (modal.objectName() == "134") return RunPortCheckAsUser(static_cast<PortCheckDialog&>(modal), [] { return true; });
+        if (modal.objectName() == IdName(ids::kSelectTypeDialog)) return answerSelectType(modal);
+        if (modal.objectName() == IdName(ids::kPortCheckDialog)) return RunPortCheckAsUser(static_cast<PortCheckDialog&>(modal), [] { return true; });
         // Back on the same port while the checking-USB dialog counts down.
         second = programmers.Add(miraldos);
         unlink(link.c_str());
@@ -392,22 +392,22 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     };
 
     programmers.Unplug(first);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains("139"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
 
     ASSERT_TRUE(closed);
-    EXPECT_EQ(responder.modalDialogs, (QStringList{"139", "140"}));
+    EXPECT_EQ(responder.modalDialogs, (QStringList{IdName(ids::kUsbRecheckDialog), IdName(ids::kSelectTypeDialog)}));
     EXPECT_EQ(programmers.FramesReceived(second), 1);  // one identify: the port is opened once
-    EXPECT_EQ(window->session.connectedModel, "MIRALDOS");
-    EXPECT_EQ(window->ShownPage(), window->PageForModel("MIRALDOS"));
+    EXPECT_EQ(window->session.connectedModel, PagerModel::Miraldos);
+    EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Miraldos));
     EXPECT_TRUE(window->session.channel.running());
-    EXPECT_EQ(window->reconnectInProgress, 0);
+    EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
     EXPECT_TRUE(responder.messages.isEmpty());
 }
 
 TEST_F(Connection, UsbSerialPortsCommandKeepsTheUsbEntries) {
     WritePorts({{"USBSER000", "ttyACM0"}, {"USBSER001", "ttyACM0"}, {"Serial0", "ttyS0"}, {"USBSER002", "ttyACM1"}});
     UsbSerialPorts()[5] = "stale";
-    static_cast<QPushButton*>(window->Control(1008))->click();
+    static_cast<QPushButton*>(window->Control(ids::main::kUsbPorts))->click();
     EXPECT_EQ(UsbSerialPorts()[0], "ttyACM0");
     EXPECT_EQ(UsbSerialPorts()[1], "ttyACM1");
     EXPECT_EQ(UsbSerialPorts()[2], "");

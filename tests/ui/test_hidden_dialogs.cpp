@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "session/ActivityLog.h"
+#include "protocol/ModelTraits.h"
+#include "ui/ControlIds.h"
 #include "ui/DialogLayout.h"
 #include "ui/LogLinesModel.h"
 #include "ui/LogViewerDialog.h"
@@ -176,8 +178,8 @@ TEST_F(HiddenDialogs, EveryOpeningStartsAtThePasswordWithTheSessionsState) {
 // The Serial Number and Location Number fields of every model page.
 std::vector<bool> FieldStates(MainWindow& window) {
     std::vector<bool> states;
-    for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"})
-        for (int id : {1009, 1031}) states.push_back(ControlById(window.PageForModel(model), id)->isEnabled());
+    for (PagerModel model : kPagerModels)
+        for (int id : {ids::page::kSerialNumber, ids::page::kLocationNumber}) states.push_back(ControlById(window.PageForModel(model), id)->isEnabled());
     return states;
 }
 
@@ -206,8 +208,8 @@ TEST_F(HiddenDialogs, CloseAppliesTheLevelToThePagesAndEscapeKeepsTheirFields) {
         window->session.accessLevel = c.before;
         // The fields as the other level would have left them.
         const bool fieldsBefore = c.before != AccessLevel::Dealer;
-        for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"})
-            for (int id : {1009, 1031}) ControlById(window->PageForModel(model), id)->setEnabled(fieldsBefore);
+        for (PagerModel model : kPagerModels)
+            for (int id : {ids::page::kSerialNumber, ids::page::kLocationNumber}) ControlById(window->PageForModel(model), id)->setEnabled(fieldsBefore);
         UseOptionDialog(*window, responder, c.password, c.clicks, c.leave);
         EXPECT_EQ(window->session.accessLevel, c.after);
         EXPECT_EQ(FieldStates(*window), std::vector<bool>(8, c.fieldsEnabled));

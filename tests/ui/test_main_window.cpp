@@ -27,6 +27,38 @@ namespace {
 
 using MainWindowStart = MainWindowFixture;
 
+// The window's part of the stored settings: the title follows the file's version word, and a
+// per-user copy that cannot be stored is told to the user when a connection counts up.
+TEST_F(MainWindowStart, StoredSettingsGiveTheTitleAndAFailedCopyIsReported) {
+    struct Case {
+        const char* name;
+        const char* ini;  // nullptr: no file
+        bool storeBlocked;
+        const char* title;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, false, "::: QUENLARK :::", {}},
+        {"a file with its version word", "HDR\nver7\n3\n", false, "::: QUENLARK ver 7 :::", {}},
+        {"a store that cannot be written", "HDR\nver8\n3\n", true, "::: QUENLARK ver 8 :::", {QStringLiteral("등록 실패.. 뭡니까?")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ini) folder.WriteFile("Quenlark.ini", c.ini);
+        if (c.storeBlocked) {
+            QDir(QString::fromStdString(folder.Path() + "/config")).removeRecursively();
+            folder.WriteFile("config", "a file where the store's folder should be");
+        }
+        CurrentSettings() = {};
+        responder.messages.clear();
+        MainWindow shown;
+        shown.LoadStoredSettings();
+        EXPECT_EQ(shown.windowTitle().toStdString(), c.title);
+        shown.RecordConnectionAndReport();
+        EXPECT_EQ(responder.messages, c.messages);
+    }
+}
+
 TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
     Start();
     const std::string log = folder.TodaysLog();
@@ -35,9 +67,9 @@ TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
     EXPECT_EQ(window->windowTitle(), "::: QUENLARK :::");
     // No settings file: the driver check fails and the user is told so.
     EXPECT_EQ(responder.messages, QStringList{"You need a driver update."});
-    EXPECT_TRUE(window->Control(1003)->isEnabled());
-    EXPECT_FALSE(window->Control(1001)->isEnabled());
-    EXPECT_FALSE(window->Control(1000)->isEnabled());
+    EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
+    EXPECT_FALSE(window->Control(ids::main::kDisconnect)->isEnabled());
+    EXPECT_FALSE(window->Control(ids::main::kReconnect)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_FALSE(window->session.echoReceived);
     EXPECT_EQ(window->session.accessLevel, AccessLevel::Master);
@@ -45,23 +77,23 @@ TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
 
 TEST_F(MainWindowStart, PagesSitBelowTheStatusLine) {
     Start();
-    const QWidget* status = window->Control(1022);
+    const QWidget* status = window->Control(ids::main::kStatusLine);
     for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
-        const PagerPage* page = window->PageForModel(model);
+        const PagerPage* page = window->PageForModel(ModelFromWord(model));
         ASSERT_NE(page, nullptr) << model;
         EXPECT_EQ(page->y(), status->geometry().bottom() + 1) << model;
         EXPECT_EQ(page->x(), 0) << model;
         EXPECT_FALSE(page->isVisible()) << model;
     }
-    const QWidget* exit = ControlById(window->Idle(), 1020);
+    const QWidget* exit = ControlById(window->Idle(), ids::page::kExit);
     ASSERT_NE(exit, nullptr);
     EXPECT_LE(exit->mapTo(window.get(), QPoint(0, exit->height())).y(), window->height());
 }
 
 TEST_F(MainWindowStart, EnterAndEscapeNeverCloseTheWindow) {
     Start();
-    QWidget* pagerEdit = ControlById(window->Idle(), 1021);
-    for (QWidget* target : {static_cast<QWidget*>(window.get()), window->Control(1003), pagerEdit}) {
+    QWidget* pagerEdit = ControlById(window->Idle(), ids::page::kLog);
+    for (QWidget* target : {static_cast<QWidget*>(window.get()), window->Control(ids::main::kConnection), pagerEdit}) {
         ASSERT_NE(target, nullptr);
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
     }
@@ -77,14 +109,14 @@ TEST_F(MainWindowStart, FunctionKeysDoNothingBeforeAModelIsKnown) {
     EXPECT_EQ(folder.TodaysLog(), before);
     EXPECT_EQ(window->ShownPage(), window->Idle());
     // None of those presses left the keys dead: once a model is known, F1 runs its READ.
-    window->session.connectedModel = "TORVEK";
+    window->session.connectedModel = PagerModel::Torvek;
     QTest::keyClick(window.get(), Qt::Key_F1);
-    EXPECT_EQ(window->PageForModel("TORVEK")->LogLine(), "Please confirm 'Zig'");
+    EXPECT_EQ(window->PageForModel(PagerModel::Torvek)->LogLine(), "Please confirm 'Zig'");
 }
 
 TEST_F(MainWindowStart, ExitOfThePageEndsTheProgram) {
     Start();
-    auto* exit = ControlById<QPushButton>(window->Idle(), 1020);
+    auto* exit = ControlById<QPushButton>(window->Idle(), ids::page::kExit);
     ASSERT_NE(exit, nullptr);
     exit->click();
     EXPECT_FALSE(window->isVisible());
@@ -100,10 +132,10 @@ struct SpotCase {
 TEST_F(MainWindowStart, FiveQuickClicksOpenTheDialogOfTheSpotThatGotTheFifth) {
     Start();
     const SpotCase cases[] = {
-        {"five on the option spot", {1039, 1039, 1039, 1039, 1039}, {"137"}},
-        {"four option, one log", {1039, 1039, 1039, 1039, 1040}, {"138"}},
-        {"four log, one option", {1040, 1040, 1040, 1040, 1039}, {"137"}},
-        {"four clicks", {1039, 1039, 1039, 1039}, {}},
+        {"five on the option spot", {ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kOptionSpot}, {IdName(ids::kOptionDialog)}},
+        {"four option, one log", {ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kLogSpot}, {IdName(ids::kLogViewer)}},
+        {"four log, one option", {ids::main::kLogSpot, ids::main::kLogSpot, ids::main::kLogSpot, ids::main::kLogSpot, ids::main::kOptionSpot}, {IdName(ids::kOptionDialog)}},
+        {"four clicks", {ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kOptionSpot, ids::main::kOptionSpot}, {}},
     };
     for (const SpotCase& c : cases) {
         responder.modalDialogs.clear();
@@ -116,7 +148,7 @@ TEST_F(MainWindowStart, FiveQuickClicksOpenTheDialogOfTheSpotThatGotTheFifth) {
 TEST_F(MainWindowStart, ClicksSpreadOverMoreThanTheCounterTimeOpenNothing) {
     Start();
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 3; ++i) QTest::mouseClick(window->Control(1039), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(window->Control(ids::main::kOptionSpot), Qt::LeftButton);
         // The counter is reset 1.5 s after the first click of a round.
         ASSERT_TRUE(QTest::qWaitFor([this] { return window->clickCounter == 0; }, 10000));
     }
@@ -159,7 +191,7 @@ struct QuickClicks {
 
 TEST_F(MainWindowStart, FiveQuickClicksAsTheMouseGivesThemOpenTheSpotsDialog) {
     Start();
-    const QuickClicks cases[] = {{1039, 150, "137"}, {1039, 330, "137"}, {1040, 150, "138"}, {1040, 330, "138"}};
+    const QuickClicks cases[] = {{ids::main::kOptionSpot, 150, IdName(ids::kOptionDialog)}, {ids::main::kOptionSpot, 330, IdName(ids::kOptionDialog)}, {ids::main::kLogSpot, 150, IdName(ids::kLogViewer)}, {ids::main::kLogSpot, 330, IdName(ids::kLogViewer)}};
     ulong timestamp = 1000000;
     for (const QuickClicks& c : cases) {
         responder.modalDialogs.clear();
@@ -378,10 +410,10 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
     Start();
     folder.WriteFile("miraldos.txt", "MIRALDOS C10089984");
     responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/miraldos.txt")};
-    window->session.connectedModel = "TORVEK";
-    window->ShowPageOf("MIRALDOS");  // the keys follow the connection, not the page on show
-    PagerPage* torvek = window->PageForModel("TORVEK");
-    PagerPage* miraldos = window->PageForModel("MIRALDOS");
+    window->session.connectedModel = PagerModel::Torvek;
+    window->ShowPageOf(PagerModel::Miraldos);  // the keys follow the connection, not the page on show
+    PagerPage* torvek = window->PageForModel(PagerModel::Torvek);
+    PagerPage* miraldos = window->PageForModel(PagerModel::Miraldos);
 
     QTest::keyClick(window.get(), Qt::Key_F4);
     EXPECT_EQ(torvek->LogLine(), "This is not a TORVEK");
@@ -404,14 +436,14 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
 
 TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     Start();
-    window->session.connectedModel = "TORVEK";
+    window->session.connectedModel = PagerModel::Torvek;
     window->session.linkOpen = true;  // no port behind it: the READ waits its full length for nothing
-    window->ShowPageOf("TORVEK");
+    window->ShowPageOf(PagerModel::Torvek);
     int pressed = 0;
     waits.onWait = [&](int) {
         if (pressed++ == 3) {
             for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) QTest::keyClick(window.get(), key);
-            QTest::mouseClick(ControlById<QPushButton>(window->PageForModel("TORVEK"), 1017), Qt::LeftButton);
+            QTest::mouseClick(ControlById<QPushButton>(window->PageForModel(PagerModel::Torvek), ids::page::kWrite), Qt::LeftButton);
         }
     };
     QTest::keyClick(window.get(), Qt::Key_F1);
@@ -420,8 +452,8 @@ TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     EXPECT_EQ(Occurrences(log, "read start"), 1);
     EXPECT_EQ(Occurrences(log, "write satart"), 0);
     EXPECT_EQ(Occurrences(log, "[save button press]") + Occurrences(log, "[load button press]"), 0);
-    EXPECT_EQ(window->PageForModel("TORVEK")->LogLine(), "Please confirm 'Zig'");
-    EXPECT_EQ(window->session.exchangeBusy, 0);
+    EXPECT_EQ(window->PageForModel(PagerModel::Torvek)->LogLine(), "Please confirm 'Zig'");
+    EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
     // Once the READ has ended the keys work again.
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(Occurrences(folder.TodaysLog(), "read start"), 2);
@@ -475,12 +507,11 @@ TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCom
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->session.replyText.empty(); }, 5000));
 
     // F2 pressed right after the connection: WRITE has sent its query and waits for the answer.
-    window->pageCommandsRunning = 1;
+    const BusyState::Hold write = window->session.busy.Start(BusyTask::Command);
     window->session.replyText = "\x01YES\x03\x04";
     window->StartTimer(0, 10);
     QTest::qWait(200);  // the timer is due long before this ends
     EXPECT_EQ(window->session.replyText, "\x01YES\x03\x04");
-    window->pageCommandsRunning = 0;
 }
 
 // The driver step on Linux: after "You need a driver update." and OK, the udev rules are installed

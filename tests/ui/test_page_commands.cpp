@@ -162,11 +162,11 @@ protected:
         ASSERT_FALSE(cradle->Port().empty());
         ASSERT_TRUE(window->session.channel.open(cradle->Port(), 9600, 8, 2, 0));
         window->session.watchedPort = window->session.channel.devicePath();
-        window->session.connectedModel = model;
+        window->session.connectedModel = options.pager;
         window->session.connectedPort = cradle->Port();
         window->session.linkOpen = true;
-        window->ShowPageOf(model);
-        page = window->PageForModel(model);
+        window->ShowPageOf(options.pager);
+        page = window->PageForModel(options.pager);
         ASSERT_NE(page, nullptr);
         waits.onWait = [this](int) { cradle->Serve(*window); };
     }
@@ -196,9 +196,8 @@ protected:
     // The page after a command, whatever its outcome: usable again and nothing held.
     void ExpectReleased() const {
         EXPECT_TRUE(page->PageEnabled());
-        EXPECT_EQ(window->session.exchangeBusy, 0);
-        EXPECT_EQ(window->pageCommandsRunning, 0);
-        EXPECT_EQ(Get<QProgressBar>(1035)->value(), 100);
+        EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+        EXPECT_EQ(Get<QProgressBar>(ids::page::kProgress)->value(), 100);
     }
 
     std::unique_ptr<Cradle> cradle;
@@ -252,7 +251,7 @@ class BadReplies : public PageCommands,
 TEST_P(BadReplies, EndWithTheirMessageAndAUsablePage) {
     const auto& [row, model] = GetParam();
     Connect(model, row.fault);
-    Get<QLineEdit>(1008)->setText("4400000");  // not the pager's frequency
+    Get<QLineEdit>(ids::page::kFrequency)->setText("4400000");  // not the pager's frequency
     const PagerSettings before = page->ReadSettings();
     if (row.command == Command::Write)
         page->OnWrite();
@@ -346,8 +345,8 @@ TEST_F(PageCommands, WriteMovesOnToTheNextPager) {
         if (cradle) window->session.channel.close();
         Connect(c.model);
         page->StartPage();
-        Choose(1014, c.multiple);
-        Choose(1010, c.baseId);
+        Choose(ids::page::kMultiple, c.multiple);
+        Choose(ids::page::kBaseId, c.baseId);
         page->SetPagerNumber(c.pagerBefore);
         ASSERT_EQ(page->ReadSettings().pagerNumber, c.pagerBefore);
         const std::string capcode2 = page->ReadSettings().capcodes[1];
@@ -447,7 +446,7 @@ TEST_F(PageCommands, TheEchoChosenInTheOptionDialogShowsReadsDataReadably) {
 
 TEST_F(PageCommands, AFailedCheckSendsNoSettings) {
     Connect("MIRALDOS");
-    Get<QLineEdit>(1029)->clear();
+    Get<QLineEdit>(ids::page::kPagerNumber)->clear();
     page->OnWrite();
     EXPECT_EQ(page->LogLine(), "Enter contents 'Pager Number'.");
     // The MIRALDOS page has asked for the version before its checks; nothing else went out.
@@ -458,7 +457,7 @@ TEST_F(PageCommands, AFailedCheckSendsNoSettings) {
 
 TEST_F(PageCommands, AListWithoutEntrySendsNothing) {
     Connect("TORVEK");
-    Get<QComboBox>(1015)->setCurrentIndex(-1);  // as a READ of an unknown alert code leaves it
+    Get<QComboBox>(ids::page::kAlert)->setCurrentIndex(-1);  // as a READ of an unknown alert code leaves it
     page->OnWrite();
     EXPECT_EQ(page->LogLine(), "Please select 'Alert'.");
     EXPECT_TRUE(cradle->Bodies().empty());
@@ -480,8 +479,8 @@ TEST_F(PageCommands, TorvekWithTheLinkClosedSendsNothing) {
 TEST_F(PageCommands, ReadShowsWhatTheWriteStored) {
     Connect("TORVEK");
     page->SetPagerNumber("7");
-    Choose(1015, "Flash / Beep");
-    Get<QLineEdit>(1009)->setText("87654321");
+    Choose(ids::page::kAlert, "Flash / Beep");
+    Get<QLineEdit>(ids::page::kSerialNumber)->setText("87654321");
     page->OnWrite();
     ASSERT_EQ(page->LogLine(), "Successfully Write");
     page->StartPage();
@@ -517,31 +516,31 @@ TEST_F(PageCommands, TorvekReadLeavesThePageEnabledAsTheModeItReads) {
         if (cradle) window->session.channel.close();
         Connect("TORVEK");
         page->StartPage();
-        Choose(1013, c.stored);
+        Choose(ids::page::kMode, c.stored);
         page->OnWrite();
         ASSERT_EQ(page->LogLine(), "Successfully Write");
-        Choose(1013, c.shown);
-        ASSERT_EQ(Get<QCheckBox>(1024)->isEnabled(), std::string(c.shown) != "VANTO-SERV");
+        Choose(ids::page::kMode, c.shown);
+        ASSERT_EQ(Get<QCheckBox>(ids::page::kCapcodeBox)->isEnabled(), std::string(c.shown) != "VANTO-SERV");
 
         page->OnRead();
         ASSERT_EQ(page->LogLine(), "Successfully read.");
         const PagerSettings read = page->ReadSettings();
         EXPECT_EQ(read.systemMode, c.stored);
         EXPECT_EQ(read.capcodes, cradle->Sim().stored().capcodes);
-        EXPECT_EQ(Get<QCheckBox>(1024)->isEnabled(), c.boxEnabled);
-        EXPECT_FALSE(Get<QCheckBox>(1024)->isChecked());
-        EXPECT_EQ(Get<QComboBox>(1014)->isEnabled(), c.multipleEnabled);
+        EXPECT_EQ(Get<QCheckBox>(ids::page::kCapcodeBox)->isEnabled(), c.boxEnabled);
+        EXPECT_FALSE(Get<QCheckBox>(ids::page::kCapcodeBox)->isChecked());
+        EXPECT_EQ(Get<QComboBox>(ids::page::kMultiple)->isEnabled(), c.multipleEnabled);
         // Box unchecked: the capcodes are derived, so Base ID and Pager Number are the side to edit.
-        EXPECT_TRUE(Get<QComboBox>(1010)->isEnabled());
-        EXPECT_TRUE(Get<QLineEdit>(1029)->isEnabled());
-        for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1023}) EXPECT_FALSE(Get<QLineEdit>(id)->isEnabled()) << id;
+        EXPECT_TRUE(Get<QComboBox>(ids::page::kBaseId)->isEnabled());
+        EXPECT_TRUE(Get<QLineEdit>(ids::page::kPagerNumber)->isEnabled());
+        for (int id : {ids::page::kCapcode1, ids::page::kCapcode2, ids::page::kCapcode3, ids::page::kCapcode4, ids::page::kCapcode5, ids::page::kCapcode6, ids::page::kCapcode7}) EXPECT_FALSE(Get<QLineEdit>(id)->isEnabled()) << id;
         ExpectReleased();
     }
 }
 
 TEST_F(PageCommands, WrongModelOnMiraldosResetsTheWriteCounter) {
     Connect("MIRALDOS", Fault::WrongModel);
-    Get<QComboBox>(1011)->setCurrentIndex(41);
+    Get<QComboBox>(ids::page::kWriteCounter)->setCurrentIndex(41);
     page->OnRead();
     EXPECT_EQ(page->LogLine(), "Not a MIRALDOS");
     EXPECT_EQ(page->ReadSettings().writeCounter, "0001");
@@ -648,10 +647,10 @@ const std::string kWorkedMiraldosFile =
 
 TEST_F(PageCommands, SaveWritesTheWorkedFileAndLoadRestoresThePage) {
     Connect("MIRALDOS");
-    Choose(1010, "008");
+    Choose(ids::page::kBaseId, "008");
     page->SetPagerNumber("5");
-    Choose(1015, "Vibe Only");
-    Choose(1016, "8 sec");
+    Choose(ids::page::kAlert, "Vibe Only");
+    Choose(ids::page::kAlertTime, "8 sec");
     const std::string path = folder.Path() + "/batch.txt";
     responder.saveFileAnswer = QString::fromStdString(path);
     page->OnSave();
@@ -660,8 +659,8 @@ TEST_F(PageCommands, SaveWritesTheWorkedFileAndLoadRestoresThePage) {
     const PagerSettings saved = page->ReadSettings();
 
     page->SetPagerNumber("77");
-    Choose(1015, "Beep Only");
-    Get<QLineEdit>(1031)->setText("HALL 2");
+    Choose(ids::page::kAlert, "Beep Only");
+    Get<QLineEdit>(ids::page::kLocationNumber)->setText("HALL 2");
     responder.openFilesAnswer = {QString::fromStdString(path)};
     page->OnLoad();
     EXPECT_EQ(page->LogLine(), "Successfully Load");
@@ -701,7 +700,7 @@ TEST_F(PageCommands, SaveThatCannotWriteSaysWhyAndKeepsTheOldFile) {
 
 TEST_F(PageCommands, SaveChecksBeforeItAsksForAFile) {
     Connect("MIRALDOS");
-    Get<QLineEdit>(1029)->clear();
+    Get<QLineEdit>(ids::page::kPagerNumber)->clear();
     responder.saveFileAnswer = QString::fromStdString(folder.Path() + "/never.txt");
     page->OnSave();
     EXPECT_EQ(page->LogLine(), "Enter contents 'Pager Number'.");
@@ -795,7 +794,7 @@ TEST_F(PageCommands, LoadOfABadFileChangesNothing) {
         EXPECT_EQ(after.pagerNumber, before.pagerNumber);
         EXPECT_EQ(after.frequency, before.frequency);
         EXPECT_EQ(after.alert, before.alert);
-        EXPECT_EQ(window->pageCommandsRunning, 0);
+        EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
     }
     EXPECT_EQ(Count("Successfully Load"), 0);
 }

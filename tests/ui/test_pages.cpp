@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kCapcodeIds[7] = {1001, 1002, 1003, 1004, 1005, 1006, 1023};
-
 QStringList Entries(const QComboBox* list) {
     QStringList texts;
     for (int index = 0; index < list->count(); ++index) texts << list->itemText(index);
@@ -65,7 +63,7 @@ void ExpectDerived(const PagerPage& page, const Derived& shown) {
     EXPECT_EQ(now.baseId, shown.baseId);
     EXPECT_EQ(now.pagerNumber, shown.pagerNumber);
     EXPECT_EQ(now.multiple, shown.multiple);
-    EXPECT_EQ(ControlById<QWidget>(&page, 1014)->isEnabled(), shown.multipleEnabled);
+    EXPECT_EQ(ControlById<QWidget>(&page, ids::page::kMultiple)->isEnabled(), shown.multipleEnabled);
     EXPECT_EQ(page.LogLine().toStdString(), shown.log);
 }
 
@@ -111,33 +109,33 @@ TEST_F(Pages, NewPageShowsItsDefaults) {
         SCOPED_TRACE(row.model);
         auto page = Start(row.model);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->ModelWord(), row.model);
+        EXPECT_EQ(page->Model(), ModelFromWord(row.model));
 
-        auto* baseId = Get<QComboBox>(*page, 1010);
+        auto* baseId = Get<QComboBox>(*page, ids::page::kBaseId);
         EXPECT_EQ(baseId->count(), row.baseIdCount);
         EXPECT_EQ(baseId->currentIndex(), 0);
         EXPECT_EQ(baseId->itemText(0), row.firstBaseId);
         EXPECT_EQ(baseId->itemText(1), row.secondBaseId);
         EXPECT_EQ(baseId->itemText(baseId->count() - 1), row.lastBaseId);
 
-        auto* mode = Get<QComboBox>(*page, 1013);
+        auto* mode = Get<QComboBox>(*page, ids::page::kMode);
         EXPECT_EQ(Entries(mode), row.modes);
         EXPECT_EQ(mode->isEnabled(), row.modeEnabled);
-        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1015)), row.alerts);
-        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1016)), row.alertTimes);
-        auto* voice = Get<QComboBox>(*page, 1022);
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, ids::page::kAlert)), row.alerts);
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, ids::page::kAlertTime)), row.alertTimes);
+        auto* voice = Get<QComboBox>(*page, ids::page::kVoiceMessage);
         EXPECT_EQ(Entries(voice), row.voices);
         EXPECT_EQ(voice->isEnabled(), row.voiceEnabled);
-        auto* writeCounter = Get<QComboBox>(*page, 1011);
+        auto* writeCounter = Get<QComboBox>(*page, ids::page::kWriteCounter);
         EXPECT_EQ(writeCounter->count(), row.writeCounterCount);
         EXPECT_FALSE(writeCounter->isVisibleTo(page.get()));
         if (row.writeCounterCount) {
             EXPECT_EQ(writeCounter->itemText(0), "0001");
             EXPECT_EQ(writeCounter->itemText(4999), "5000");
         }
-        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1012)), (QStringList{"+1", "none"}));
-        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1007)), (QStringList{"512 Bps", "1200 Bps"}));
-        EXPECT_EQ(Entries(Get<QComboBox>(*page, 1014)), (QStringList{"+1", "+8"}));
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, ids::page::kIncrease)), (QStringList{"+1", "none"}));
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, ids::page::kBaudRate)), (QStringList{"512 Bps", "1200 Bps"}));
+        EXPECT_EQ(Entries(Get<QComboBox>(*page, ids::page::kMultiple)), (QStringList{"+1", "+8"}));
 
         const PagerSettings settings = page->ReadSettings();
         EXPECT_EQ(settings.frequency, "4575750");
@@ -155,21 +153,21 @@ TEST_F(Pages, NewPageShowsItsDefaults) {
         EXPECT_FALSE(settings.manualCapcodes);
 
         // Derived capcodes: the capcode edits are locked, Base ID and Pager Number are open.
-        for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+        for (int id : ids::page::kCapcodes) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
         EXPECT_TRUE(baseId->isEnabled());
-        EXPECT_TRUE(Get(*page, 1029)->isEnabled());
-        EXPECT_TRUE(Get(*page, 1024)->isEnabled());
-        EXPECT_TRUE(Get(*page, 1009)->isEnabled());
-        EXPECT_TRUE(Get(*page, 1031)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kPagerNumber)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kCapcodeBox)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kSerialNumber)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kLocationNumber)->isEnabled());
 
-        auto* progress = Get<QProgressBar>(*page, 1035);
+        auto* progress = Get<QProgressBar>(*page, ids::page::kProgress);
         EXPECT_EQ(progress->minimum(), 0);
         EXPECT_EQ(progress->maximum(), 100);
         EXPECT_EQ(progress->value(), 0);
         EXPECT_EQ(page->LogLine(), "");
 
         const std::map<int, QString> buttons = {
-            {1000, "READ [ F1 ]"}, {1017, "WRITE [ F2 ]"}, {1018, "SAVE [ F3 ]"}, {1019, "LOAD [ F4 ]"}, {1020, "EXIT"}};
+            {ids::page::kRead, "READ [ F1 ]"}, {ids::page::kWrite, "WRITE [ F2 ]"}, {ids::page::kSave, "SAVE [ F3 ]"}, {ids::page::kLoad, "LOAD [ F4 ]"}, {ids::page::kExit, "EXIT"}};
         for (const auto& [id, text] : buttons) {
             auto* button = Get<QPushButton>(*page, id);
             EXPECT_EQ(button->text(), text);
@@ -182,14 +180,14 @@ TEST_F(Pages, BaseIdZeroLocksMultipleOnPellwinAndZunovexOnly) {
     for (const char* model : {"PELLWIN", "ZUNOVEX", "TORVEK"}) {
         SCOPED_TRACE(model);
         auto page = Start(model);
-        auto* multiple = Get<QComboBox>(*page, 1014);
+        auto* multiple = Get<QComboBox>(*page, ids::page::kMultiple);
         const bool zeroLocks = std::string(model) != "TORVEK";
         EXPECT_EQ(multiple->isEnabled(), !zeroLocks);  // TORVEK starts in HME on "001"
         if (!zeroLocks) continue;
-        Choose(Get<QComboBox>(*page, 1010), 12);
+        Choose(Get<QComboBox>(*page, ids::page::kBaseId), 12);
         page->SetPageEnabled(true);
         EXPECT_TRUE(multiple->isEnabled());
-        Choose(Get<QComboBox>(*page, 1010), 0);
+        Choose(Get<QComboBox>(*page, ids::page::kBaseId), 0);
         page->SetPageEnabled(true);
         EXPECT_FALSE(multiple->isEnabled());
     }
@@ -211,8 +209,8 @@ TEST_F(Pages, DealerHidesSerialAndLocationNumberThroughEveryEnable) {
     for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
         SCOPED_TRACE(model);
         auto page = Start(model);
-        auto* serial = Get<QLineEdit>(*page, 1009);
-        auto* location = Get<QLineEdit>(*page, 1031);
+        auto* serial = Get<QLineEdit>(*page, ids::page::kSerialNumber);
+        auto* location = Get<QLineEdit>(*page, ids::page::kLocationNumber);
         EXPECT_EQ(serial->text(), "");
         EXPECT_EQ(location->text(), "");
         for (bool enable : {false, true, true}) {
@@ -225,31 +223,31 @@ TEST_F(Pages, DealerHidesSerialAndLocationNumberThroughEveryEnable) {
 
 TEST_F(Pages, ExchangeLocksThePageAndTheConnectionButtons) {
     window.session.linkOpen = true;
-    const int pageInputs[] = {1001, 1002, 1003, 1004, 1005, 1006, 1023, 1024, 1010, 1029, 1012, 1007, 1008,
-                              1009, 1013, 1014, 1015, 1016, 1031, 1022, 1000, 1017, 1018, 1019, 1020};
+    const int pageInputs[] = {ids::page::kCapcode1, ids::page::kCapcode2, ids::page::kCapcode3, ids::page::kCapcode4, ids::page::kCapcode5, ids::page::kCapcode6, ids::page::kCapcode7, ids::page::kCapcodeBox, ids::page::kBaseId, ids::page::kPagerNumber, ids::page::kIncrease, ids::page::kBaudRate, ids::page::kFrequency,
+                              ids::page::kSerialNumber, ids::page::kMode, ids::page::kMultiple, ids::page::kAlert, ids::page::kAlertTime, ids::page::kLocationNumber, ids::page::kVoiceMessage, ids::page::kRead, ids::page::kWrite, ids::page::kSave, ids::page::kLoad, ids::page::kExit};
     for (const AccessLevel level : {AccessLevel::Master, AccessLevel::Dealer}) {
         window.session.accessLevel = level;
         const bool master = level == AccessLevel::Master;
         for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
             SCOPED_TRACE(std::string(model) + (master ? " master" : " dealer"));
             auto page = Start(model);
-            Choose(Get<QComboBox>(*page, 1010), 12);  // a Base ID that leaves Multiple free
+            Choose(Get<QComboBox>(*page, ids::page::kBaseId), 12);  // a Base ID that leaves Multiple free
 
             page->SetPageEnabled(false);
             for (int id : pageInputs) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
-            for (int id : {1000, 1001, 1003}) EXPECT_FALSE(window.Control(id)->isEnabled()) << "main " << id;
+            for (int id : {ids::main::kReconnect, ids::main::kDisconnect, ids::main::kConnection}) EXPECT_FALSE(window.Control(id)->isEnabled()) << "main " << id;
 
             page->SetPageEnabled(true);
-            for (int id : {1007, 1008, 1012, 1014, 1015, 1016, 1000, 1017, 1018, 1019, 1020, 1010, 1029, 1024})
+            for (int id : {ids::page::kBaudRate, ids::page::kFrequency, ids::page::kIncrease, ids::page::kMultiple, ids::page::kAlert, ids::page::kAlertTime, ids::page::kRead, ids::page::kWrite, ids::page::kSave, ids::page::kLoad, ids::page::kExit, ids::page::kBaseId, ids::page::kPagerNumber, ids::page::kCapcodeBox})
                 EXPECT_TRUE(Get(*page, id)->isEnabled()) << id;
-            for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
-            EXPECT_EQ(Get(*page, 1009)->isEnabled(), master);
-            EXPECT_EQ(Get(*page, 1031)->isEnabled(), master);
-            EXPECT_EQ(Get(*page, 1013)->isEnabled(), std::string(model) == "TORVEK");
-            EXPECT_EQ(Get(*page, 1022)->isEnabled(), std::string(model) == "MIRALDOS");
-            EXPECT_TRUE(window.Control(1001)->isEnabled());
-            EXPECT_TRUE(window.Control(1000)->isEnabled());
-            EXPECT_FALSE(window.Control(1003)->isEnabled());
+            for (int id : ids::page::kCapcodes) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+            EXPECT_EQ(Get(*page, ids::page::kSerialNumber)->isEnabled(), master);
+            EXPECT_EQ(Get(*page, ids::page::kLocationNumber)->isEnabled(), master);
+            EXPECT_EQ(Get(*page, ids::page::kMode)->isEnabled(), std::string(model) == "TORVEK");
+            EXPECT_EQ(Get(*page, ids::page::kVoiceMessage)->isEnabled(), std::string(model) == "MIRALDOS");
+            EXPECT_TRUE(window.Control(ids::main::kDisconnect)->isEnabled());
+            EXPECT_TRUE(window.Control(ids::main::kReconnect)->isEnabled());
+            EXPECT_FALSE(window.Control(ids::main::kConnection)->isEnabled());
         }
     }
 }
@@ -257,31 +255,31 @@ TEST_F(Pages, ExchangeLocksThePageAndTheConnectionButtons) {
 TEST_F(Pages, ClosedLinkLeavesTheConnectionButtonsAlone) {
     window.session.linkOpen = false;
     auto page = Start("MIRALDOS");
-    window.Control(1003)->setEnabled(true);
-    window.Control(1001)->setEnabled(false);
+    window.Control(ids::main::kConnection)->setEnabled(true);
+    window.Control(ids::main::kDisconnect)->setEnabled(false);
     page->SetPageEnabled(false);
-    EXPECT_TRUE(window.Control(1003)->isEnabled());
+    EXPECT_TRUE(window.Control(ids::main::kConnection)->isEnabled());
     page->SetPageEnabled(true);
-    EXPECT_TRUE(window.Control(1003)->isEnabled());
-    EXPECT_FALSE(window.Control(1001)->isEnabled());
+    EXPECT_TRUE(window.Control(ids::main::kConnection)->isEnabled());
+    EXPECT_FALSE(window.Control(ids::main::kDisconnect)->isEnabled());
 }
 
 TEST_F(Pages, CapcodeBoxSwapsTheEditedSide) {
     for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
         SCOPED_TRACE(model);
         auto page = Start(model);
-        QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
-        ASSERT_TRUE(Get<QCheckBox>(*page, 1024)->isChecked());
+        QTest::mouseClick(Get(*page, ids::page::kCapcodeBox), Qt::LeftButton);
+        ASSERT_TRUE(Get<QCheckBox>(*page, ids::page::kCapcodeBox)->isChecked());
         for (bool enable : {false, true}) {
             page->SetPageEnabled(enable);  // the page keeps the side the box chose
-            for (int id : kCapcodeIds) EXPECT_EQ(Get(*page, id)->isEnabled(), enable) << id;
-            EXPECT_FALSE(Get(*page, 1010)->isEnabled());
-            EXPECT_FALSE(Get(*page, 1029)->isEnabled());
+            for (int id : ids::page::kCapcodes) EXPECT_EQ(Get(*page, id)->isEnabled(), enable) << id;
+            EXPECT_FALSE(Get(*page, ids::page::kBaseId)->isEnabled());
+            EXPECT_FALSE(Get(*page, ids::page::kPagerNumber)->isEnabled());
         }
-        QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
-        for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
-        EXPECT_TRUE(Get(*page, 1010)->isEnabled());
-        EXPECT_TRUE(Get(*page, 1029)->isEnabled());
+        QTest::mouseClick(Get(*page, ids::page::kCapcodeBox), Qt::LeftButton);
+        for (int id : ids::page::kCapcodes) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+        EXPECT_TRUE(Get(*page, ids::page::kBaseId)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kPagerNumber)->isEnabled());
         EXPECT_TRUE(page->ReadSettings().manualCapcodes == false);
     }
 }
@@ -290,8 +288,8 @@ TEST_F(Pages, CapcodeBoxSwapsTheEditedSide) {
 
 // Puts the CAPCODE box on the side where edit `id` can be typed into.
 void OpenForTyping(PagerPage& page, int id) {
-    const bool capcode = std::find(std::begin(kCapcodeIds), std::end(kCapcodeIds), id) != std::end(kCapcodeIds);
-    auto* box = ControlById<QCheckBox>(&page, 1024);
+    const bool capcode = std::find(std::begin(ids::page::kCapcodes), std::end(ids::page::kCapcodes), id) != std::end(ids::page::kCapcodes);
+    auto* box = ControlById<QCheckBox>(&page, ids::page::kCapcodeBox);
     if (box->isChecked() != capcode) QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(ControlById<QWidget>(&page, id)->isEnabled()) << id;
 }
@@ -304,9 +302,9 @@ struct EditCase {
 
 TEST_F(Pages, EditsRefuseTypingBeyondTheLimitAndNonDigits) {
     const EditCase cases[] = {
-        {1001, "12a3.45-678", "1234567"}, {1002, "99999999", "9999999"},  {1006, "7x", "7"},
-        {1023, "0708000 1", "0708000"},   {1008, "457.57501", "4575750"}, {1009, "1234 56789", "12345678"},
-        {1029, "1-2+3x45", "1234"},       {1031, "AB-12/cd 345", "AB-12/cd 3"},
+        {ids::page::kCapcode1, "12a3.45-678", "1234567"}, {ids::page::kCapcode2, "99999999", "9999999"},  {ids::page::kCapcode6, "7x", "7"},
+        {ids::page::kCapcode7, "0708000 1", "0708000"},   {ids::page::kFrequency, "457.57501", "4575750"}, {ids::page::kSerialNumber, "1234 56789", "12345678"},
+        {ids::page::kPagerNumber, "1-2+3x45", "1234"},       {ids::page::kLocationNumber, "AB-12/cd 345", "AB-12/cd 3"},
     };
     auto page = Start("PELLWIN");
     for (const EditCase& edit : cases) {
@@ -327,9 +325,9 @@ TEST_F(Pages, PasteIntoDigitEditsTakesDigitsOnly) {
         const char* pasted;
         const char* after;
     } cases[] = {
-        {1008, "", "457.5750", ""},          {1008, "", "4575750", "4575750"}, {1029, "12", "3a", "12"},
-        {1029, "", "12345", "1234"},         {1002, "", " 0080040", ""},       {1009, "", "12345678", "12345678"},
-        {1031, "", "Room 12-3", "Room 12-3"},
+        {ids::page::kFrequency, "", "457.5750", ""},          {ids::page::kFrequency, "", "4575750", "4575750"}, {ids::page::kPagerNumber, "12", "3a", "12"},
+        {ids::page::kPagerNumber, "", "12345", "1234"},         {ids::page::kCapcode2, "", " 0080040", ""},       {ids::page::kSerialNumber, "", "12345678", "12345678"},
+        {ids::page::kLocationNumber, "", "Room 12-3", "Room 12-3"},
     };
     for (const PasteCase& paste : cases) {
         OpenForTyping(*page, paste.id);
@@ -345,7 +343,7 @@ TEST_F(Pages, PasteIntoDigitEditsTakesDigitsOnly) {
 TEST_F(Pages, TextSetFromCodeStaysButTypingStillTakesDigitsOnly) {
     // READ and LOAD put what they find; the checks before WRITE and SAVE judge it.
     auto page = Start("TORVEK");
-    auto* frequency = Get<QLineEdit>(*page, 1008);
+    auto* frequency = Get<QLineEdit>(*page, ids::page::kFrequency);
     frequency->setText("45.5");
     EXPECT_EQ(frequency->text(), "45.5");
     frequency->end(false);
@@ -362,13 +360,13 @@ TEST_F(Pages, TextSetFromCodeStaysButTypingStillTakesDigitsOnly) {
 TEST_F(Pages, TextSetFromCodeIsNeverCutToTheTypingLimit) {
     // A loaded "457.5750" must reach the checks whole; the limit binds only what the user types.
     auto page = Start("MIRALDOS");
-    auto* frequency = Get<QLineEdit>(*page, 1008);
+    auto* frequency = Get<QLineEdit>(*page, ids::page::kFrequency);
     frequency->setText("457.5750");
     EXPECT_EQ(frequency->text(), "457.5750");
     frequency->end(false);
     QTest::keyClicks(frequency, "1");
     EXPECT_EQ(frequency->text(), "457.5750");
-    auto* capcode = Get<QLineEdit>(*page, 1023);
+    auto* capcode = Get<QLineEdit>(*page, ids::page::kCapcode7);
     capcode->setText("07080001");
     EXPECT_EQ(capcode->text(), "07080001");
 }
@@ -393,8 +391,8 @@ TEST_F(Pages, TorvekRebuildsTheBaseIdListByMode) {
         {1, "VANTO-SERV", 194, "000", "008", "200", false, false},
     };
     auto page = Start("TORVEK");
-    auto* mode = Get<QComboBox>(*page, 1013);
-    auto* baseId = Get<QComboBox>(*page, 1010);
+    auto* mode = Get<QComboBox>(*page, ids::page::kMode);
+    auto* baseId = Get<QComboBox>(*page, ids::page::kBaseId);
     for (const ModeCase& row : cases) {
         SCOPED_TRACE(row.mode);
         Choose(mode, row.entry);
@@ -404,35 +402,35 @@ TEST_F(Pages, TorvekRebuildsTheBaseIdListByMode) {
         EXPECT_EQ(baseId->itemText(1), row.second);
         EXPECT_EQ(baseId->itemText(baseId->count() - 1), row.last);
         EXPECT_EQ(baseId->currentIndex(), 0);
-        EXPECT_EQ(Get(*page, 1014)->isEnabled(), row.multipleEnabled);
-        EXPECT_EQ(Get(*page, 1024)->isEnabled(), row.boxEnabled);
+        EXPECT_EQ(Get(*page, ids::page::kMultiple)->isEnabled(), row.multipleEnabled);
+        EXPECT_EQ(Get(*page, ids::page::kCapcodeBox)->isEnabled(), row.boxEnabled);
         // The page state keeps the mode's rules.
         page->SetPageEnabled(false);
         page->SetPageEnabled(true);
-        EXPECT_EQ(Get(*page, 1014)->isEnabled(), row.multipleEnabled);
-        EXPECT_EQ(Get(*page, 1024)->isEnabled(), row.boxEnabled);
+        EXPECT_EQ(Get(*page, ids::page::kMultiple)->isEnabled(), row.multipleEnabled);
+        EXPECT_EQ(Get(*page, ids::page::kCapcodeBox)->isEnabled(), row.boxEnabled);
     }
 }
 
 TEST_F(Pages, TorvekServiceModesUncheckTheCapcodeBox) {
     auto page = Start("TORVEK");
-    QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
-    ASSERT_TRUE(Get<QCheckBox>(*page, 1024)->isChecked());
-    Choose(Get<QComboBox>(*page, 1013), 1);
-    EXPECT_FALSE(Get<QCheckBox>(*page, 1024)->isChecked());
-    EXPECT_FALSE(Get(*page, 1024)->isEnabled());
-    for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+    QTest::mouseClick(Get(*page, ids::page::kCapcodeBox), Qt::LeftButton);
+    ASSERT_TRUE(Get<QCheckBox>(*page, ids::page::kCapcodeBox)->isChecked());
+    Choose(Get<QComboBox>(*page, ids::page::kMode), 1);
+    EXPECT_FALSE(Get<QCheckBox>(*page, ids::page::kCapcodeBox)->isChecked());
+    EXPECT_FALSE(Get(*page, ids::page::kCapcodeBox)->isEnabled());
+    for (int id : ids::page::kCapcodes) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
 }
 
 TEST_F(Pages, TorvekVantoDeskLocksMultipleWhileCapcode2BeginsWithZeros) {
     auto page = Start("TORVEK");
-    Choose(Get<QComboBox>(*page, 1013), 3);
-    auto* multiple = Get(*page, 1014);
+    Choose(Get<QComboBox>(*page, ids::page::kMode), 3);
+    auto* multiple = Get(*page, ids::page::kMultiple);
     EXPECT_FALSE(multiple->isEnabled());
-    Get<QLineEdit>(*page, 1002)->setText("0100008");
+    Get<QLineEdit>(*page, ids::page::kCapcode2)->setText("0100008");
     page->SetPageEnabled(true);
     EXPECT_TRUE(multiple->isEnabled());
-    Get<QLineEdit>(*page, 1002)->setText("0000008");
+    Get<QLineEdit>(*page, ids::page::kCapcode2)->setText("0000008");
     page->SetPageEnabled(true);
     EXPECT_FALSE(multiple->isEnabled());
 }
@@ -456,7 +454,7 @@ TEST_F(Pages, PageStartShowsTheDerivedCapcodes) {
         SCOPED_TRACE(model);
         auto page = Start(model);
         ExpectDerived(*page, shown);
-        EXPECT_TRUE(Get(*page, 1024)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kCapcodeBox)->isEnabled());
         EXPECT_TRUE(page->PageEnabled());
     }
 }
@@ -464,28 +462,28 @@ TEST_F(Pages, PageStartShowsTheDerivedCapcodes) {
 TEST_F(Pages, ListChoicesMadeFromCodeRunNoHandler) {
     auto page = Start("PELLWIN");
     const PagerSettings before = page->ReadSettings();
-    Get<QComboBox>(*page, 1010)->setCurrentIndex(20);  // "020"
-    Get<QComboBox>(*page, 1014)->setCurrentIndex(0);   // "+1"
-    Get<QComboBox>(*page, 1013)->setCurrentIndex(0);
-    EXPECT_FALSE(Get(*page, 1014)->isEnabled());  // still locked as Base ID "000" left it
+    Get<QComboBox>(*page, ids::page::kBaseId)->setCurrentIndex(20);  // "020"
+    Get<QComboBox>(*page, ids::page::kMultiple)->setCurrentIndex(0);   // "+1"
+    Get<QComboBox>(*page, ids::page::kMode)->setCurrentIndex(0);
+    EXPECT_FALSE(Get(*page, ids::page::kMultiple)->isEnabled());  // still locked as Base ID "000" left it
     for (bool checked : {true, false}) {
-        Get<QCheckBox>(*page, 1024)->setChecked(checked);
-        for (int id : kCapcodeIds) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
-        EXPECT_TRUE(Get(*page, 1010)->isEnabled());
-        EXPECT_TRUE(Get(*page, 1029)->isEnabled());
+        Get<QCheckBox>(*page, ids::page::kCapcodeBox)->setChecked(checked);
+        for (int id : ids::page::kCapcodes) EXPECT_FALSE(Get(*page, id)->isEnabled()) << id;
+        EXPECT_TRUE(Get(*page, ids::page::kBaseId)->isEnabled());
+        EXPECT_TRUE(Get(*page, ids::page::kPagerNumber)->isEnabled());
     }
     EXPECT_EQ(page->ReadSettings().capcodes, before.capcodes);
 
     // The Pager Number is different: every change runs its handler, from code too, on the lists as
     // they now stand.
-    Get<QLineEdit>(*page, 1029)->setText("7");
+    Get<QLineEdit>(*page, ids::page::kPagerNumber)->setText("7");
     EXPECT_EQ(page->ReadSettings().capcodes[1], "0200007");
-    Get<QComboBox>(*page, 1010)->setCurrentIndex(30);  // "030"
+    Get<QComboBox>(*page, ids::page::kBaseId)->setCurrentIndex(30);  // "030"
     page->SetPagerNumber("7");
     EXPECT_EQ(page->ReadSettings().capcodes[1], "0300007");
-    Get<QComboBox>(*page, 1010)->setCurrentIndex(40);  // "040"
-    Get<QLineEdit>(*page, 1029)->end(false);
-    QTest::keyClicks(Get(*page, 1029), "3");
+    Get<QComboBox>(*page, ids::page::kBaseId)->setCurrentIndex(40);  // "040"
+    Get<QLineEdit>(*page, ids::page::kPagerNumber)->end(false);
+    QTest::keyClicks(Get(*page, ids::page::kPagerNumber), "3");
     EXPECT_EQ(page->ReadSettings().pagerNumber, "73");
     EXPECT_EQ(page->ReadSettings().capcodes[1], "0400073");
 }
@@ -500,37 +498,37 @@ TEST_F(Pages, UserChoicesRunTheirModelsHandlers) {
     };
     const std::pair<const char*, std::vector<ChoiceCase>> cases[] = {
         {"MIRALDOS",
-         {{1029, "2000",
+         {{ids::page::kPagerNumber, "2000",
            {{"0009984", "0016000", "0000000", "0009992", "0079992", "0079984", "0708000"}, "000", "2000", "+8", false}},
-          {1010, "008",
+          {ids::page::kBaseId, "008",
            {{"0089984", "0089992", "0080000", "0089992", "0089999", "0089998", "0708000"}, "008", "1249", "+8", true}},
-          {1014, "+1",
+          {ids::page::kMultiple, "+1",
            {{"0081248", "0081249", "0080000", "0081249", "0089999", "0089998", "0701000"}, "008", "1249", "+1", true}},
-          {1010, "009",
+          {ids::page::kBaseId, "009",
            {{"0091248", "0091249", "0090000", "0091249", "0099999", "0099998", "0701000"}, "009", "1249", "+1", true}},
-          {1015, "Flash Only",
+          {ids::page::kAlert, "Flash Only",
            {{"0091248", "0091249", "0090000", "0091249", "0099999", "0099998", "0701000"}, "009", "1249", "+1", true}}}},
         {"TORVEK",
-         {{1010, "002",
+         {{ids::page::kBaseId, "002",
            {{"0027288", "0020008", "0020000", "0027296", "0027304", "0027312", "0708000"}, "002", "1", "+8", true}},
-          {1014, "+1",
+          {ids::page::kMultiple, "+1",
            {{"0020911", "0020001", "0020000", "0020912", "0020913", "0020914", "0701000"}, "002", "1", "+1", true}},
-          {1010, "003",
+          {ids::page::kBaseId, "003",
            {{"0030911", "0030001", "0030000", "0030912", "0030913", "0030914", "0701000"}, "003", "1", "+1", true}},
-          {1013, "VANTO-SERV",
+          {ids::page::kMode, "VANTO-SERV",
            {{"0079928", "0000008", "0100000", "0000000", "0000000", "0000000", "0708000"}, "000", "1", "+8", false}},
-          {1010, "050",
+          {ids::page::kBaseId, "050",
            {{"0509991", "0509001", "0509980", "0509101", "0509201", "0509301", "0701000"}, "050", "1", "+1", false}},
-          {1013, "HME",
+          {ids::page::kMode, "HME",
            {{"0010911", "0010001", "0010000", "0010912", "0010913", "0010914", "0701000"}, "001", "1", "+1", true}}}},
         {"PELLWIN",
-         {{1010, "001",
+         {{ids::page::kBaseId, "001",
            {{"0019984", "0010008", "0010000", "0019992", "0019952", "0019960", "0708000"}, "001", "1", "+8", true}},
-          {1014, "+1",
+          {ids::page::kMultiple, "+1",
            {{"0011248", "0010001", "0010000", "0011249", "0011244", "0011245", "0701000"}, "001", "1", "+1", true}},
-          {1029, "1300",
+          {ids::page::kPagerNumber, "1300",
            {{"0011248", "0011300", "0010000", "0011249", "0011244", "0011245", "0701000"}, "001", "1300", "+1", true}},
-          {1010, "000",
+          {ids::page::kBaseId, "000",
            {{"0009984", "0009992", "0000000", "0009992", "0009952", "0009960", "0708000"}, "000", "1249", "+8", false,
             "Please confirm Multiple."}}}},
     };
@@ -554,9 +552,9 @@ TEST_F(Pages, UserChoicesRunTheirModelsHandlers) {
 // of the new list and the mode routine derives the rest from the Pager Number.
 TEST_F(Pages, TorvekModeChoiceRunsTheModeRoutine) {
     auto page = Start("TORVEK");
-    auto* baseIds = Get<QComboBox>(*page, 1010);
+    auto* baseIds = Get<QComboBox>(*page, ids::page::kBaseId);
     Choose(baseIds, baseIds->findText("012"));
-    TypeInto(Get<QLineEdit>(*page, 1029), "12");
+    TypeInto(Get<QLineEdit>(*page, ids::page::kPagerNumber), "12");
     ASSERT_EQ(page->ReadSettings().capcodes[1], "0120096");
     const std::pair<const char*, Derived> steps[] = {
         {"VANTO-SERV",
@@ -566,7 +564,7 @@ TEST_F(Pages, TorvekModeChoiceRunsTheModeRoutine) {
         {"VANTO-DESK",
          {{"0009984", "0000096", "0000000", "0009992", "0079992", "0079984", "0708000"}, "000", "12", "+8", false}},
     };
-    auto* mode = Get<QComboBox>(*page, 1013);
+    auto* mode = Get<QComboBox>(*page, ids::page::kMode);
     for (const auto& [modeText, shown] : steps) {
         SCOPED_TRACE(modeText);
         QTest::keyClick(mode, Qt::Key_Down);
@@ -610,8 +608,8 @@ TEST_F(Pages, FunctionKeysOnPageControlsReachTheMainWindow) {
     page->show();
     KeyWatch watch;
     window.installEventFilter(&watch);
-    QTest::mouseClick(Get(*page, 1024), Qt::LeftButton);
-    for (int id : {1010, 1015, 1022, 1029, 1001, 1031, 1021, 1024, 1017}) {
+    QTest::mouseClick(Get(*page, ids::page::kCapcodeBox), Qt::LeftButton);
+    for (int id : {ids::page::kBaseId, ids::page::kAlert, ids::page::kVoiceMessage, ids::page::kPagerNumber, ids::page::kCapcode1, ids::page::kLocationNumber, ids::page::kLog, ids::page::kCapcodeBox, ids::page::kWrite}) {
         SCOPED_TRACE(id);
         watch.keys.clear();
         for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) QTest::keyClick(Get(*page, id), key);
@@ -622,7 +620,7 @@ TEST_F(Pages, FunctionKeysOnPageControlsReachTheMainWindow) {
     }
     // Enter and Escape stop at the page: nothing closes.
     watch.keys.clear();
-    for (int id : {1029, 1010, 1020})
+    for (int id : {ids::page::kPagerNumber, ids::page::kBaseId, ids::page::kExit})
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(Get(*page, id), key);
     EXPECT_EQ(watch.keys, std::vector<int>{});
     EXPECT_TRUE(window.isVisible());
@@ -637,7 +635,7 @@ TEST_F(Pages, ExitClosesTheMainWindowFromEveryPage) {
         auto page = *model ? Start(model) : CreateIdlePage(window, &window);
         if (!*model) page->StartPage();
         page->show();
-        QTest::mouseClick(Get(*page, 1020), Qt::LeftButton);
+        QTest::mouseClick(Get(*page, ids::page::kExit), Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.result(), QDialog::Rejected);
     }
@@ -646,7 +644,7 @@ TEST_F(Pages, ExitClosesTheMainWindowFromEveryPage) {
 TEST_F(Pages, LogLineHoldsOneRedLineOnWhite) {
     for (const char* model : {"TORVEK", ""}) {
         auto page = *model ? Start(model) : CreateIdlePage(window, &window);
-        auto* log = Get<QListWidget>(*page, 1021);
+        auto* log = Get<QListWidget>(*page, ids::page::kLog);
         page->ShowLogLine("Please confirm Multiple.");
         page->ShowLogLine("Successfully Write");
         EXPECT_EQ(log->count(), 1);
@@ -661,16 +659,16 @@ TEST_F(Pages, IdlePageOffersOnlyExitLogAndProgress) {
     window.session.linkOpen = true;
     auto page = CreateIdlePage(window, &window);
     page->StartPage();
-    EXPECT_EQ(page->ModelWord(), "");
-    EXPECT_EQ(Entries(Get<QComboBox>(*page, 1015)), kPellwinAlerts);
+    EXPECT_EQ(page->Model(), std::nullopt);
+    EXPECT_EQ(Entries(Get<QComboBox>(*page, ids::page::kAlert)), kPellwinAlerts);
     for (bool enable : {true, false, true}) {
         page->SetPageEnabled(enable);
         for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const int id = control->objectName().toInt();
-            EXPECT_EQ(control->isEnabled(), id == 1020 || id == 1021 || id == 1035) << id;
+            EXPECT_EQ(control->isEnabled(), id == ids::page::kExit || id == ids::page::kLog || id == ids::page::kProgress) << id;
         }
     }
-    EXPECT_EQ(Get<QProgressBar>(*page, 1035)->value(), 0);
+    EXPECT_EQ(Get<QProgressBar>(*page, ids::page::kProgress)->value(), 0);
 }
 
 }  // namespace

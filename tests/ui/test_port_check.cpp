@@ -186,9 +186,9 @@ TEST_F(PortCheckConnection, OneTickedConnectsToItsPort) {
     EXPECT_EQ(SearchState().selectedRow, 1);
     EXPECT_EQ(SearchState().FoundPorts[0], zunovex);
     EXPECT_EQ(LogLines("[CT]"), QStringList{"[CT]-[09:30:00]-[connection try]--ZUNOVEX"});
-    EXPECT_EQ(window->session.connectedModel, "ZUNOVEX");
+    EXPECT_EQ(window->session.connectedModel, PagerModel::Zunovex);
     EXPECT_EQ(window->StatusLine(), zunovex + " connect / mode : ZUNOVEX");
-    EXPECT_EQ(window->ShownPage(), window->PageForModel("ZUNOVEX"));
+    EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Zunovex));
     // Success closes the dialog as Cancel.
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), int(QDialog::Rejected));

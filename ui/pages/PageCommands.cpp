@@ -58,10 +58,12 @@ void PageCommandTarget::SetField(PageField field, const std::string& text) {
     case PageField::AlertTime: return SelectEntry(ui.alertTime, text);
     case PageField::LocationNumber: return ui.locationNumber->setText(PageText(text));
     case PageField::VoiceMessage: return SelectEntry(ui.voiceMessage, text);
+    case PageField::Increase: return SelectEntry(ui.increase, text);
     }
 }
 
 void PageCommandTarget::SetCapcode(int number, const std::string& text) { page_.SetCapcode(number, PageText(text)); }
+void PageCommandTarget::SetMultipleEnabled(bool enabled) { page_.ui.multiple->setEnabled(enabled && page_.PageEnabled()); }
 
 void PageCommandTarget::AdvanceWriteCounter() {
     page_.ui.writeCounter->setCurrentIndex(page_.ui.writeCounter->currentIndex() + 1);  // past "5000": none

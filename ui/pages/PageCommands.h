@@ -10,19 +10,6 @@
 class PagerPage;
 class QComboBox;
 
-// Counts a page command as running for its whole length, however it ends: the main window
-// starts no function-key command meanwhile.
-class PageCommandScope {
-public:
-    explicit PageCommandScope(PageHost& host) : host_(host) { host_.PageCommandStarted(); }
-    ~PageCommandScope() { host_.PageCommandEnded(); }
-    PageCommandScope(const PageCommandScope&) = delete;
-    PageCommandScope& operator=(const PageCommandScope&) = delete;
-
-private:
-    PageHost& host_;
-};
-
 // Page texts are bytes (from the programmer, from files, for the wire). A control shows each byte as
 // the character of the same code, so every byte comes back unchanged when the page is written or saved.
 inline QString PageText(std::string_view bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
@@ -49,6 +36,7 @@ public:
     std::string TakeHidReply() override;
     void SetField(PageField field, const std::string& text) override;
     void SetCapcode(int number, const std::string& text) override;
+    void SetMultipleEnabled(bool enabled) override;
     void AdvanceWriteCounter() override;
     void SetJustWritten() override;
     void SelectBaseIdEntry(int entry) override;

@@ -26,8 +26,4 @@ public:
     // it took, framing removed.
     virtual void HidOpen(int index) = 0;
     virtual std::string TakeHidReply() = 0;
-
-    // A page command runs from the first to the last of these: no function key starts another.
-    virtual void PageCommandStarted() = 0;
-    virtual void PageCommandEnded() = 0;
 };

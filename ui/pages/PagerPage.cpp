@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <utility>
 
 #include "ui/DialogLayout.h"
 #include "ui/pages/PageHost.h"
@@ -27,8 +28,6 @@
 #include "protocol/WriteFrames.h"
 
 namespace {
-
-constexpr int kCapcodeIds[7] = {1001, 1002, 1003, 1004, 1005, 1006, 1023};
 
 bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F4; }
 
@@ -89,8 +88,7 @@ bool EditInputRule::eventFilter(QObject* watched, QEvent* event) {
 }
 
 PagerPage::PagerPage(PageHost& host, const PageTable& table, QWidget* parent)
-    : QWidget(parent), host_(host), table_(table), modelWord_(table.model),
-      model_(ModelFromWord(table.model)) {
+    : QWidget(parent), host_(host), table_(table) {
     BuildControls();
     WireHandlers();
 }
@@ -106,11 +104,11 @@ void PagerPage::BuildControls() {
         const int column = index % 3, row = index / 3;
         const int x = 12 + column * 64, y = 10 + row * 13;
         layout.Static(0, QString::number(index + 1), x, y + 2, 6, 9);
-        QLineEdit* edit = layout.Edit(kCapcodeIds[index], QString(), x + 8, y, 44, 12);
+        QLineEdit* edit = layout.Edit(ids::page::kCapcodes[index], QString(), x + 8, y, 44, 12);
         ui.capcodes[size_t(index)] = edit;
     }
     // The CAPCODE box sits in the blanks of its group's caption.
-    ui.capcodeBox = layout.CheckBox(1024, QString(), 40, 0, 10, 9);
+    ui.capcodeBox = layout.CheckBox(ids::page::kCapcodeBox, QString(), 40, 0, 10, 9);
     {
         QStyleOptionGroupBox option;
         option.initFrom(capcodeGroup);
@@ -130,37 +128,37 @@ void PagerPage::BuildControls() {
     layout.Static(0, QStringLiteral("Base ID"), 10, 60, 58, 8);
     layout.Static(0, QStringLiteral("Pager Number"), 74, 60, 58, 8);
     layout.Static(0, QStringLiteral("Increase"), 138, 60, 56, 8);
-    ui.baseId = layout.DropList(1010, 10, 69, 58, 12);
-    ui.pagerNumber = layout.Edit(1029, QString(), 74, 69, 58, 12);
-    ui.increase = layout.DropList(1012, 138, 69, 56, 12);
-    ui.writeCounter = layout.DropList(1011, 10, 69, 58, 12);
+    ui.baseId = layout.DropList(ids::page::kBaseId, 10, 69, 58, 12);
+    ui.pagerNumber = layout.Edit(ids::page::kPagerNumber, QString(), 74, 69, 58, 12);
+    ui.increase = layout.DropList(ids::page::kIncrease, 138, 69, 56, 12);
+    ui.writeCounter = layout.DropList(ids::page::kWriteCounter, 10, 69, 58, 12);
     ui.writeCounter->hide();
 
     layout.Group(QStringLiteral("Baud Rate / Frequency / Serial Number"), 4, 84, 196, 32);
     layout.Static(0, QStringLiteral("Baud Rate"), 10, 93, 58, 8);
     layout.Static(0, QStringLiteral("Frequency"), 74, 93, 58, 8);
     layout.Static(0, QStringLiteral("Serial Number"), 138, 93, 56, 8);
-    ui.baudRate = layout.DropList(1007, 10, 102, 58, 12);
-    ui.frequency = layout.Edit(1008, QString(), 74, 102, 58, 12);
-    ui.serialNumber = layout.Edit(1009, QString(), 138, 102, 56, 12);
+    ui.baudRate = layout.DropList(ids::page::kBaudRate, 10, 102, 58, 12);
+    ui.frequency = layout.Edit(ids::page::kFrequency, QString(), 74, 102, 58, 12);
+    ui.serialNumber = layout.Edit(ids::page::kSerialNumber, QString(), 138, 102, 56, 12);
 
     layout.Group(QStringLiteral("Option"), 4, 117, 196, 56);
     layout.Static(0, QStringLiteral("Mode"), 10, 126, 58, 8);
     layout.Static(0, QStringLiteral("Multiple"), 74, 126, 58, 8);
     layout.Static(0, QStringLiteral("Alert Time"), 138, 126, 56, 8);
-    ui.mode = layout.DropList(1013, 10, 135, 58, 12);
-    ui.multiple = layout.DropList(1014, 74, 135, 58, 12);
-    ui.alertTime = layout.DropList(1016, 138, 135, 56, 12);
+    ui.mode = layout.DropList(ids::page::kMode, 10, 135, 58, 12);
+    ui.multiple = layout.DropList(ids::page::kMultiple, 74, 135, 58, 12);
+    ui.alertTime = layout.DropList(ids::page::kAlertTime, 138, 135, 56, 12);
     layout.Static(0, QStringLiteral("Alert"), 10, 150, 122, 8);
     layout.Static(0, QStringLiteral("Location Number"), 138, 150, 60, 8);
-    ui.alert = layout.DropList(1015, 10, 159, 122, 12);
-    ui.locationNumber = layout.Edit(1031, QString(), 138, 159, 56, 12);
+    ui.alert = layout.DropList(ids::page::kAlert, 10, 159, 122, 12);
+    ui.locationNumber = layout.Edit(ids::page::kLocationNumber, QString(), 138, 159, 56, 12);
 
     layout.Group(QStringLiteral("Voice "), 4, 174, 196, 24);
-    ui.voiceMessage = layout.DropList(1022, 10, 184, 184, 12);
+    ui.voiceMessage = layout.DropList(ids::page::kVoiceMessage, 10, 184, 184, 12);
 
     layout.Group(QStringLiteral("LOG"), 4, 199, 196, 24);
-    ui.log = layout.ListBox(1021, 10, 209, 184, 11);
+    ui.log = layout.ListBox(ids::page::kLog, 10, 209, 184, 11);
     ui.log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     {
@@ -175,13 +173,13 @@ void PagerPage::BuildControls() {
         ui.log->setPalette(colours);
     }
 
-    ui.progress = layout.Progress(1035, 4, 225, 196, 6);
+    ui.progress = layout.Progress(ids::page::kProgress, 4, 225, 196, 6);
 
-    ui.read = layout.Button(1000, QStringLiteral("READ [ F1 ]"), 6, 233, 46, 14);
-    ui.write = layout.Button(1017, QStringLiteral("WRITE [ F2 ]"), 55, 233, 46, 14);
-    ui.save = layout.Button(1018, QStringLiteral("SAVE [ F3 ]"), 104, 233, 46, 14);
-    ui.load = layout.Button(1019, QStringLiteral("LOAD [ F4 ]"), 153, 233, 46, 14);
-    ui.exit = layout.Button(1020, QStringLiteral("EXIT"), 79, 250, 46, 14);
+    ui.read = layout.Button(ids::page::kRead, QStringLiteral("READ [ F1 ]"), 6, 233, 46, 14);
+    ui.write = layout.Button(ids::page::kWrite, QStringLiteral("WRITE [ F2 ]"), 55, 233, 46, 14);
+    ui.save = layout.Button(ids::page::kSave, QStringLiteral("SAVE [ F3 ]"), 104, 233, 46, 14);
+    ui.load = layout.Button(ids::page::kLoad, QStringLiteral("LOAD [ F4 ]"), 153, 233, 46, 14);
+    ui.exit = layout.Button(ids::page::kExit, QStringLiteral("EXIT"), 79, 250, 46, 14);
     // The template's default and cancel buttons: never shown, so Enter and Escape find nothing.
     layout.Button(1, QString(), 0, 0, 1, 1)->hide();
     layout.Button(2, QString(), 0, 0, 1, 1)->hide();
@@ -228,20 +226,19 @@ void PagerPage::StartPage() {
     if (table_.baseIdFilledAtStart) FillList(ui.baseId, BaseIdEntries(table_.baseIds));
     if (table_.fillsWriteCounter) FillList(ui.writeCounter, WriteCounterEntries());
 
-    for (QComboBox* list : {ui.baudRate, ui.mode, ui.alert, ui.alertTime, ui.baseId, ui.writeCounter, ui.increase,
-                            ui.voiceMessage})
-        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-    ui.multiple->setCurrentIndex(kDefaultMultipleEntry);
-
-    ui.frequency->setText(PageText(kDefaultFrequency));
-    if (host_.Session().accessLevel == AccessLevel::Dealer) {
-        ui.serialNumber->clear();
-        ui.locationNumber->clear();
+    const AccessLevel access = host_.Session().accessLevel;
+    const PagerSettings start = StartSettings(table_, access);
+    const std::pair<QComboBox*, const std::string&> lists[] = {
+        {ui.baudRate, start.baudRate}, {ui.mode, start.systemMode},         {ui.alert, start.alert},
+        {ui.alertTime, start.alertTime}, {ui.baseId, start.baseId},        {ui.writeCounter, start.writeCounter},
+        {ui.increase, start.increase},   {ui.voiceMessage, start.voiceMessage}, {ui.multiple, start.multiple}};
+    for (const auto& [list, text] : lists) SelectEntry(list, text);
+    ui.frequency->setText(PageText(start.frequency));
+    ui.serialNumber->setText(PageText(start.serialNumber));
+    ui.locationNumber->setText(PageText(start.locationNumber));
+    if (access == AccessLevel::Dealer) {
         ui.serialNumber->setEnabled(false);
         ui.locationNumber->setEnabled(false);
-    } else {
-        ui.serialNumber->setText(PageText(kDefaultSerialNumber));
-        ui.locationNumber->setText(PageText(kDefaultLocationNumber));
     }
 
     for (QLineEdit* capcode : ui.capcodes) EditInputRule::Attach(capcode, kCapcodeLimit, true);
@@ -252,7 +249,7 @@ void PagerPage::StartPage() {
 
     if (table_.modeList == ModeListRule::DisabledAtStart) ui.mode->setEnabled(false);
     ui.capcodeBox->setChecked(false);
-    SetPagerNumber(PageText(kDefaultPagerNumber));
+    SetPagerNumber(PageText(start.pagerNumber));
     SetPageEnabled(true);
 
     switch (table_.startCapcodes) {
@@ -306,7 +303,7 @@ void PagerPage::SetPageEnabled(bool enable) {
 
 void PagerPage::ApplyMultipleRule(bool enabling) {
     // Disabling has already locked Multiple with the rest of the page.
-    if (enabling && !(model_ && MultipleAllowed(*model_, ReadCapcodeTexts()))) ui.multiple->setEnabled(false);
+    if (enabling && !(table_.model && MultipleAllowed(*table_.model, ReadCapcodeTexts()))) ui.multiple->setEnabled(false);
 }
 
 void PagerPage::ApplyCapcodeBoxRule() { OpenCapcodeSide(CapcodeBoxChecked()); }
@@ -335,8 +332,8 @@ void PagerPage::RunAfterWrite() { RunCapcodeRoutine(::AfterWrite); }
 void PagerPage::RunModeRoutine() { ApplyMode(); }
 
 void PagerPage::ApplyModeEnabling() {
-    if (!model_) return;
-    const CapcodeWrites mode = ::ApplyMode(*model_, ReadCapcodeTexts());
+    if (!table_.model) return;
+    const CapcodeWrites mode = ::ApplyMode(*table_.model, ReadCapcodeTexts());
     CapcodeWrites enabling;
     enabling.multipleEnabled = mode.multipleEnabled;
     enabling.capcodeBoxEnabled = mode.capcodeBoxEnabled;
@@ -345,8 +342,8 @@ void PagerPage::ApplyModeEnabling() {
 }
 
 void PagerPage::RunCapcodeRoutine(CapcodeRoutine routine) {
-    if (!model_) return;
-    ApplyCapcodeWrites(routine(*model_, ReadCapcodeTexts()));
+    if (!table_.model) return;
+    ApplyCapcodeWrites(routine(*table_.model, ReadCapcodeTexts()));
 }
 
 CapcodeTexts PagerPage::ReadCapcodeTexts() const { return CapcodeTextsOf(ReadSettings(), justWritten != 0); }
@@ -385,7 +382,8 @@ void PagerPage::RefillBaseIdList(BaseIdList list) {
 }
 
 std::optional<std::string> PagerPage::ValidateFor(CheckAction action) {
-    std::optional<std::string> message = ::Validate(modelWord_, action, ReadSettings());
+    if (!table_.model) return std::nullopt;
+    std::optional<std::string> message = ::Validate(*table_.model, action, ReadSettings());
     if (message) ShowLogLine(PageText(*message));
     return message;
 }
@@ -462,12 +460,14 @@ bool PagerPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, PageHost& host, QWidget* parent) {
-    if (model == "MIRALDOS") return std::make_unique<MiraldosPage>(host, parent);
-    if (model == "TORVEK") return std::make_unique<TorvekPage>(host, parent);
-    if (model == "PELLWIN") return std::make_unique<PellwinPage>(host, parent);
-    if (model == "ZUNOVEX") return std::make_unique<ZunovexPage>(host, parent);
-    return nullptr;
+std::unique_ptr<PagerPage> CreateModelPage(PagerModel model, PageHost& host, QWidget* parent) {
+    switch (model) {
+        case PagerModel::Miraldos: return std::make_unique<MiraldosPage>(host, parent);
+        case PagerModel::Torvek: return std::make_unique<TorvekPage>(host, parent);
+        case PagerModel::Pellwin: return std::make_unique<PellwinPage>(host, parent);
+        case PagerModel::Zunovex: break;
+    }
+    return std::make_unique<ZunovexPage>(host, parent);
 }
 
 std::unique_ptr<PagerPage> CreateIdlePage(PageHost& host, QWidget* parent) {

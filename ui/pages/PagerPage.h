@@ -51,7 +51,7 @@ public:
     PagerPage(PageHost& host, const PageTable& table, QWidget* parent);
     ~PagerPage() override;
 
-    const std::string& ModelWord() const { return modelWord_; }  // empty for the idle page
+    std::optional<PagerModel> Model() const { return table_.model; }  // none for the idle page
 
     // Page start: the defaults, limits and enabling, in the order the page has always used.
     virtual void StartPage();
@@ -87,7 +87,8 @@ public:
     // TORVEK: READ sets this while it fills the page (ceilings and enabling held off); no effect elsewhere.
     virtual void SetReadFilling(bool) {}
 
-    // Page commands: the buttons and F1 .. F4 (through the main window) run these.
+    // Page commands: the buttons and F1 .. F4 (through the main window) run these. Each is the
+    // session's Command task for its whole length, however it ends.
     void OnRead();
     void OnWrite();
     void OnSave();
@@ -176,12 +177,10 @@ private:
     void BuildControls();
     void WireHandlers();
 
-    std::string modelWord_;
-    std::optional<PagerModel> model_;  // none for the idle page
     bool pageEnabled_ = false;
     bool capcodeBoxAllowed_ = true;
     bool pagerNumberChangeHeld_ = false;  // a routine's own Pager Number write: its update is in the result
 };
 
-std::unique_ptr<PagerPage> CreateModelPage(const std::string& model, PageHost& host, QWidget* parent);
+std::unique_ptr<PagerPage> CreateModelPage(PagerModel model, PageHost& host, QWidget* parent);
 std::unique_ptr<PagerPage> CreateIdlePage(PageHost& host, QWidget* parent);

@@ -6,9 +6,9 @@
 #include "session/ReadSequence.h"
 
 void PagerPage::OnRead() {
-    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    const std::optional<PagerModel> model = Model();
     if (!model) return;
-    PageCommandScope running(host_);
+    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
     PageCommandTarget target(*this, host_);
     RunRead(host_.Session(), *model, target);
 }

@@ -10,7 +10,6 @@
 #include "ui/Prompts.h"
 #include "device/RegularFile.h"
 #include "session/ActivityLog.h"
-#include "protocol/CapcodeRoutines.h"
 #include "ui/pages/PageCommands.h"
 #include "session/ProgrammerSession.h"
 #include "ui/pages/PagerPage.h"
@@ -32,9 +31,9 @@ std::optional<std::string> ReadHead(const QString& path) {
 }  // namespace
 
 void PagerPage::OnSave() {
-    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    const std::optional<PagerModel> model = Model();
     if (!model) return;
-    PageCommandScope running(host_);
+    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
 
     LogEvent("save", "");
     ui.log->clear();
@@ -53,9 +52,9 @@ void PagerPage::OnSave() {
 }
 
 void PagerPage::OnLoad() {
-    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    const std::optional<PagerModel> model = Model();
     if (!model) return;
-    PageCommandScope running(host_);
+    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
 
     LogEvent("load", "");
     ui.log->clear();
@@ -73,33 +72,9 @@ void PagerPage::OnLoad() {
         return;
     }
 
-    // In file order, each token applied at once; list selections run no handler.
-    const PageUpdate& update = load.update;
-    for (int number = 1; number <= 7; ++number)
-        if (const auto& capcode = update.capcodes[size_t(number - 1)]) SetCapcode(number, PageText(*capcode));
-    if (update.baudRate) SelectEntry(ui.baudRate, *update.baudRate);
-    if (update.frequency) ui.frequency->setText(PageText(*update.frequency));
-    if (update.serialNumber) ui.serialNumber->setText(PageText(*update.serialNumber));
-    if (update.systemMode) {
-        SelectEntry(ui.mode, *update.systemMode);
-        // The TORVEK Mode brings its own Base ID list.
-        if (*model == PagerModel::Torvek && ui.mode->currentIndex() >= 0) {
-            if (const auto list = BaseIdListOf(*model, *update.systemMode)) {
-                ui.baseId->clear();
-                FillList(ui.baseId, BaseIdEntries(*list));
-            }
-        }
-    }
-    if (update.multiple) SelectEntry(ui.multiple, *update.multiple);
-    if (update.alert) SelectEntry(ui.alert, *update.alert);
-    if (update.alertTime) SelectEntry(ui.alertTime, *update.alertTime);
-    if (update.locationNumber) ui.locationNumber->setText(PageText(*update.locationNumber));
-    if (update.voiceMessage) SelectEntry(ui.voiceMessage, *update.voiceMessage);
-    if (update.increase) SelectEntry(ui.increase, *update.increase);
-    if (update.baseId) SelectEntry(ui.baseId, *update.baseId);
-    if (update.multipleEnabled) ui.multiple->setEnabled(*update.multipleEnabled && PageEnabled());
-    // Last: its change recomputes capcode 2 from the loaded Base ID, Pager Number and Multiple.
-    if (update.pagerNumber) SetPagerNumber(PageText(*update.pagerNumber));
+    // List selections run no handler.
+    PageCommandTarget target(*this, host_);
+    LoadOntoPage(target, *model, load.update);
 
     ShowLogLine(QStringLiteral("Successfully Load"));
     LogEvent("load", "Successfully Load");

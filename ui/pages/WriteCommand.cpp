@@ -6,9 +6,9 @@
 #include "session/WriteSequence.h"
 
 void PagerPage::OnWrite() {
-    const std::optional<PagerModel> model = ModelFromWord(ModelWord());
+    const std::optional<PagerModel> model = Model();
     if (!model) return;
-    PageCommandScope running(host_);
+    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
     PageCommandTarget target(*this, host_);
     RunWrite(host_.Session(), *model, target);
 }
