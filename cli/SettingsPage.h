@@ -33,8 +33,6 @@ public:
     PagerSettings ReadSettings() const override { return settings_; }
     void SetStatusLine(const std::string&) override {}
     void ShowMessage(const std::string& text) override;
-    void HidOpen(int) override {}  // no HID channel on the command line
-    std::string TakeHidReply() override { return {}; }
     void SetField(PageField field, const std::string& text) override;
     void SetCapcode(int number, const std::string& text) override { settings_.capcodes[size_t(number - 1)] = text; }
     void SetMultipleEnabled(bool) override {}  // enabling only

@@ -38,9 +38,6 @@ public:
     virtual void SetStatusLine(const std::string& text) = 0;
     // The hidden echo option's message boxes.
     virtual void ShowMessage(const std::string& text) = 0;
-    // The HID device of this entry opened (99: none); and its reply, framing removed.
-    virtual void HidOpen(int entry) = 0;
-    virtual std::string TakeHidReply() = 0;
 
     virtual void SetField(PageField field, const std::string& text) = 0;
     virtual void SetCapcode(int number, const std::string& text) = 0;  // number 1..7

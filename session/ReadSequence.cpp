@@ -8,6 +8,7 @@
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
 #include "session/ActivityLog.h"
+#include "session/HidScan.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
 
     target.ClearLog();
     target.SetPageEnabled(false);
-    target.HidOpen(session.hidDeviceIndex);
+    HidOpen(session, session.hidDeviceIndex);
     BusyState::Hold exchange;
     if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
     LogEvent("read", "read start");
@@ -110,7 +111,7 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
             for (const WaitSteps& steps : traits.readWaitsHid) {
                 if (steps.last < steps.first) continue;
                 link.Wait(steps);
-                accumulator += target.TakeHidReply();
+                accumulator += HidTakeReply(session);
             }
         } else {
             link.Wait(traits.readWaitSerial);
@@ -153,6 +154,6 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
     target.SetPageEnabled(true);
     target.SetProgress(100);
     exchange.Release();
-    target.HidOpen(99);
+    HidOpen(session, kHidReleaseEntry);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "protocol/NumberText.h"
 #include "protocol/WriteFrames.h"
 #include "session/ActivityLog.h"
+#include "session/HidScan.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
     auto steps = [&]() -> WriteResult {
         target.ClearLog();
         target.SetPageEnabled(false);
-        target.HidOpen(session.hidDeviceIndex);
+        HidOpen(session, session.hidDeviceIndex);
         if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
         LogEvent("writ", "write satart");
 
@@ -79,7 +80,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
             else
                 link.Send(word + "?");
             link.Wait(overHid ? traits.queryWaitHid : traits.queryWaitSerial);
-            if (overHid && traits.queryTakesHid) hidReply = target.TakeHidReply();
+            if (overHid && traits.queryTakesHid) hidReply = HidTakeReply(session);
         }
         if (!ModelConfirmed(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NotConfirmed, traits.notConfirmed);
 
@@ -98,7 +99,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
         if (runs(traits.framesRule)) {
             link.Send(WriteFrame2Body(Frame2LayoutOf(model, generation), *wire.fields));
             link.Wait(hid ? traits.frame2WaitHid : traits.frame2WaitSerial);
-            if (hid && traits.frame2TakesHid) hidReply = target.TakeHidReply();
+            if (hid && traits.frame2TakesHid) hidReply = HidTakeReply(session);
         }
         if (!WriteSucceeded(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NoSuccess, traits.noSuccess);
 
@@ -122,6 +123,6 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
     target.RunAfterWrite();
     target.SetProgress(100);
     exchange.Release();
-    target.HidOpen(99);
+    HidOpen(session, kHidReleaseEntry);
     return result;
 }

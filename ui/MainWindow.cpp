@@ -612,14 +612,10 @@ static void OnHidRemovalNotice(MainWindow& window) {
     prompts::Message(&window, kUsbDisabledMessage);
     LogEvent("usbd", "");
     window.Disconnect();
-    window.HidOpen(99);
+    HidOpen(window.session, kHidReleaseEntry);
 }
 
 void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
-
-std::string MainWindow::TakeHidReply() { return ::HidTakeReply(session); }
-
-void MainWindow::HidOpen(int index) { ::HidOpen(session, index); }
 
 void MainWindow::StartDriverInstallation() {
     if (DriverCheckPasses(registryVersion)) return;

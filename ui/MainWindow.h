@@ -15,8 +15,8 @@ class PagerPage;
 class QLineEdit;
 class QPushButton;
 
-// The main window: owns the serial channel, the five pages and every dialog, and all state the
-// subsystems share. The subsystems read and write these members directly.
+// The main window: owns the programmer session, the five pages and every dialog; it turns the
+// session's outcomes into the program's messages, and the pages reach it through PageHost.
 class MainWindow : public QDialog, public PageHost {
     Q_OBJECT
 public:
@@ -58,9 +58,6 @@ public:
     // Hidden command 1008.
     void OnUsbPortsCommand();
 
-    // HID channel: selects entry `index` of the device table (99: the empty slot).
-    void HidOpen(int index) override;
-
     // The port check dialog opened modally (connection button, start-up driver check).
     void RunPortCheckDialog();
     // Runs when the start-up driver check fails and the user confirms the message: gives this
@@ -93,7 +90,6 @@ public:
     ProgrammerSession& Session() override { return session; }
     QWidget* DialogParent() override { return this; }
     void LockConnectionButtons(bool locked) override;
-    std::string TakeHidReply() override;
 
     // Main-window timers by their ids: 0 (empty ResponseText), 3 (start-up), 7 (click counter).
     void StartTimer(int id, int milliseconds);

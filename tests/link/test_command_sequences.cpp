@@ -24,7 +24,7 @@ namespace {
 // The page as the command line keeps it, noting what the sequence asked of it.
 class SettingsTarget : public CommandTarget {
 public:
-    SettingsTarget(PagerSettings start, ProgrammerSession& session) : settings(std::move(start)), session_(session) {}
+    explicit SettingsTarget(PagerSettings start) : settings(std::move(start)) {}
 
     void ClearLog() override { logLines.clear(); }
     void ShowLogLine(const std::string& text) override { logLines.push_back(text); }
@@ -33,11 +33,6 @@ public:
     PagerSettings ReadSettings() const override { return settings; }
     void SetStatusLine(const std::string& text) override { statusLine = text; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void HidOpen(int entry) override {
-        hidOpened.push_back(entry);
-        ::HidOpen(session_, entry);
-    }
-    std::string TakeHidReply() override { return HidTakeReply(session_); }
     void SetField(PageField field, const std::string& text) override {
         switch (field) {
         case PageField::BaseId: settings.baseId = text; break;
@@ -69,15 +64,11 @@ public:
 
     PagerSettings settings;
     std::vector<std::string> logLines, messages, steps;
-    std::vector<int> hidOpened;
     std::string statusLine;
     bool enabled = true;
     bool readFilling = false;
     int progress = -1;
     int baseIdEntry = -1;
-
-private:
-    ProgrammerSession& session_;
 };
 
 // A HID programmer with a pager of `pager` in its cradle; it answers to the model word of the pager.
@@ -100,14 +91,14 @@ protected:
         session.hidDevicePaths[3] = kPath;
         waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }
-    SettingsTarget Target(PagerSettings start) { return SettingsTarget(std::move(start), session); }
+    SettingsTarget Target(PagerSettings start) { return SettingsTarget(std::move(start)); }
     std::vector<std::string> Bodies() const { return fake->Bodies(kPath); }
     WireFields Stored() const { return *fake->Stored(kPath); }
     // Every path ends with the page usable, the HID device released and the removal free to go on.
     void ExpectReleased(const SettingsTarget& target) {
         EXPECT_TRUE(target.enabled);
         EXPECT_EQ(target.progress, 100);
-        EXPECT_EQ(target.hidOpened, (std::vector<int>{3, 99}));
+        EXPECT_FALSE(session.hid.IsOpen()) << "the device is released after the command";
         EXPECT_FALSE(target.readFilling);
         EXPECT_EQ(session.busy.Task(), BusyTask::Idle);
     }

@@ -340,7 +340,9 @@ TEST_P(HidBadReplies, EndWithTheirMessageAndAReleasedDevice) {
                                                                      : QString(row.others).replace("%1", pageRow.page);
     EXPECT_EQ(page->LogLine(), expected);
     ExpectReleased();
-    if (!expected.startsWith("Successfully")) EXPECT_EQ(page->ReadSettings().pagerNumber, before.pagerNumber);
+    if (!expected.startsWith("Successfully")) {
+        EXPECT_EQ(page->ReadSettings().pagerNumber, before.pagerNumber);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPages, HidBadReplies, ::testing::Combine(::testing::ValuesIn(kHidFaults), ::testing::ValuesIn(kPages)),

@@ -41,8 +41,6 @@ void PageCommandTarget::SetStatusLine(const std::string& text) { host_.SetStatus
 void PageCommandTarget::ShowMessage(const std::string& text) {
     prompts::Message(&page_, QString::fromStdString(ReadableText(text)));
 }
-void PageCommandTarget::HidOpen(int entry) { host_.HidOpen(entry); }
-std::string PageCommandTarget::TakeHidReply() { return host_.TakeHidReply(); }
 
 void PageCommandTarget::SetField(PageField field, const std::string& text) {
     PagerPage::Controls& ui = page_.ui;

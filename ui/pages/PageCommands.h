@@ -32,8 +32,6 @@ public:
     PagerSettings ReadSettings() const override;
     void SetStatusLine(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
-    void HidOpen(int entry) override;
-    std::string TakeHidReply() override;
     void SetField(PageField field, const std::string& text) override;
     void SetCapcode(int number, const std::string& text) override;
     void SetMultipleEnabled(bool enabled) override;

@@ -21,9 +21,4 @@ public:
     virtual void SetStatusLine(const std::string& text) = 0;
     virtual void Disconnect() = 0;
     virtual void CloseMainWindow() = 0;
-
-    // The HID channel: selects entry `index` of the device table (99: the empty slot), and the reply
-    // it took, framing removed.
-    virtual void HidOpen(int index) = 0;
-    virtual std::string TakeHidReply() = 0;
 };

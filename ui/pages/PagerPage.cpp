@@ -26,14 +26,11 @@
 #include "ui/pages/TorvekPage.h"
 #include "ui/pages/ZunovexPage.h"
 #include "protocol/WriteFrames.h"
+#include "session/HidScan.h"
 
 namespace {
 
 bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F4; }
-
-void SetEnabled(QWidget* control, bool enable) {
-    if (control) control->setEnabled(enable);
-}
 
 bool IsDigit(QChar character) { return character >= QLatin1Char('0') && character <= QLatin1Char('9'); }
 
@@ -269,7 +266,7 @@ void PagerPage::StartPage() {
     ui.progress->setRange(0, 100);
     ui.progress->setValue(0);
     if (table_.disconnectAtStartWhileLinkClosed && !host_.Session().linkOpen) host_.Disconnect();
-    host_.HidOpen(99);
+    HidOpen(host_.Session(), kHidReleaseEntry);
 }
 
 void PagerPage::SetPageEnabled(bool enable) {
