@@ -1,13 +1,6 @@
 #pragma once
 #include <QDialog>
 
-// Ids of the About box's template controls.
-namespace about_ids {
-inline constexpr int kDialog = 100;
-inline constexpr int kIcon = 128;
-inline constexpr int kOk = 1;
-}  // namespace about_ids
-
 // The About box: the program's icon, its name and version, and OK. Keeps nothing between openings.
 class AboutDialog : public QDialog {
     Q_OBJECT

@@ -85,4 +85,32 @@ inline constexpr int kMiraldos = 1047;
 inline constexpr int kPellwin = 1048;
 }  // namespace selectType
 
+namespace about {
+inline constexpr int kIcon = 128;
+}  // namespace about
+
+// The option dialog: one password group, then either the access-level pair or the echo pair.
+namespace option {
+inline constexpr int kPasswordGroup = 1045;
+inline constexpr int kPasswordField = 1032;
+inline constexpr int kEnter = 1000;
+inline constexpr int kClose = kOk;
+inline constexpr int kCancel = ids::kCancel;
+inline constexpr int kMessageBoxLabel = 1044;
+inline constexpr int kEchoOn = 1042;
+inline constexpr int kEchoOff = 1043;
+inline constexpr int kDealer = 1047;
+inline constexpr int kMaster = 1048;
+}  // namespace option
+
+namespace logViewer {
+inline constexpr int kPasswordField = 1032;
+inline constexpr int kEnter = 1017;
+inline constexpr int kClose = kOk;
+inline constexpr int kCancel = ids::kCancel;
+inline constexpr int kDatePicker = 1046;
+inline constexpr int kReload = 1000;
+inline constexpr int kList = 1011;
+}  // namespace logViewer
+
 }  // namespace ids

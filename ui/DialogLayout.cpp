@@ -73,13 +73,13 @@ QProgressBar* DialogLayout::Progress(int id, int x, int y, int width, int height
     return bar;
 }
 
-void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption) {
-    dialog->setObjectName(QString::number(id));
+void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption, int pointSize) {
+    dialog->setObjectName(IdName(id));
     dialog->setWindowTitle(caption);
     // A template dialog has a title and a close box, nothing to minimise or maximise.
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = dialog->font();
-    dialogFont.setPointSize(8);
+    dialogFont.setPointSize(pointSize);
     dialog->setFont(dialogFont);
 }
 

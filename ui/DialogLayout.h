@@ -43,9 +43,10 @@ private:
     double unitY_;
 };
 
-// A dialog of the templates: its template id as objectName, its caption and close box, and the
-// templates' 8-point font. Call it before the controls are placed: dialog units follow the font.
-void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption);
+// A dialog of the templates: its template id as objectName, its caption and close box, and its
+// template's font (8 points in most). Call it before the controls are placed: dialog units follow
+// the font.
+void SetUpTemplateDialog(QWidget* dialog, int id, const QString& caption, int pointSize = 8);
 
 // The objectName of a dialog or control: its template id in decimal.
 inline QString IdName(int id) { return QString::number(id); }

@@ -10,9 +10,12 @@
 
 #include "session/ActivityLog.h"
 #include "session/Clock.h"
+#include "ui/ControlIds.h"
 #include "ui/DialogLayout.h"
 #include "ui/LogLinesModel.h"
 #include "ui/PasswordEntry.h"
+
+using namespace ids::logViewer;
 
 namespace {
 
@@ -31,7 +34,7 @@ QString ShortDateWithFullYear() {
 }  // namespace
 
 LogViewerDialog::LogViewerDialog(QWidget* parent) : QDialog(parent) {
-    SetUpTemplateDialog(this, 138, QStringLiteral(":: QUENLARK LOG :::"));
+    SetUpTemplateDialog(this, ids::kLogViewer, QStringLiteral(":: QUENLARK LOG :::"));
     DialogLayout layout(this);
 
     auto* field = layout.Edit(kPasswordField, QString(), 95, 85, 65, 14);
@@ -42,7 +45,7 @@ LogViewerDialog::LogViewerDialog(QWidget* parent) : QDialog(parent) {
     cancel->hide();
 
     auto* picker = new QDateEdit(this);
-    picker->setObjectName(QString::number(kDatePicker));
+    picker->setObjectName(IdName(kDatePicker));
     picker->setGeometry(layout.Rect(5, 6, 75, 15));
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(ShortDateWithFullYear());
@@ -51,7 +54,7 @@ LogViewerDialog::LogViewerDialog(QWidget* parent) : QDialog(parent) {
 
     lines_ = new LogLinesModel(this);
     auto* list = new QTableView(this);
-    list->setObjectName(QString::number(kList));
+    list->setObjectName(IdName(kList));
     list->setGeometry(layout.Rect(5, 25, 295, 175));
     list->setModel(lines_);
     list->setShowGrid(true);

@@ -10,15 +10,6 @@ class LogLinesModel;
 class LogViewerDialog : public QDialog {
     Q_OBJECT
 public:
-    // Control ids of the template.
-    static constexpr int kPasswordField = 1032;
-    static constexpr int kEnter = 1017;
-    static constexpr int kClose = 1;
-    static constexpr int kCancel = 2;
-    static constexpr int kDatePicker = 1046;
-    static constexpr int kReload = 1000;
-    static constexpr int kList = 1011;
-
     explicit LogViewerDialog(QWidget* parent);
 
     const LogLinesModel& Lines() const { return *lines_; }

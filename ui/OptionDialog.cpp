@@ -8,8 +8,11 @@
 #include <initializer_list>
 
 #include "session/ProgrammerSession.h"
+#include "ui/ControlIds.h"
 #include "ui/DialogLayout.h"
 #include "ui/PasswordEntry.h"
+
+using namespace ids::option;
 
 namespace {
 
@@ -19,22 +22,22 @@ struct Reveal {
     std::initializer_list<int> controls;
 };
 const Reveal kReveals[] = {
-    {"rul", {OptionDialog::kDealer, OptionDialog::kMaster}},
-    {"zarf", {OptionDialog::kMessageBoxLabel, OptionDialog::kEchoOn, OptionDialog::kEchoOff}},
+    {"rul", {kDealer, kMaster}},
+    {"zarf", {kMessageBoxLabel, kEchoOn, kEchoOff}},
 };
 
-constexpr int kChoiceControls[] = {OptionDialog::kMessageBoxLabel, OptionDialog::kEchoOn, OptionDialog::kEchoOff,
-                                   OptionDialog::kDealer, OptionDialog::kMaster};
+constexpr int kChoiceControls[] = {kMessageBoxLabel, kEchoOn, kEchoOff,
+                                   kDealer, kMaster};
 
 }  // namespace
 
 OptionDialog::OptionDialog(ProgrammerSession& session, std::function<void()> applyLevel, QWidget* parent)
     : QDialog(parent), session_(session) {
-    SetUpTemplateDialog(this, 137, QStringLiteral("Quenlark Option"));
+    SetUpTemplateDialog(this, ids::kOptionDialog, QStringLiteral("Quenlark Option"));
     DialogLayout layout(this);
 
     auto* passwordGroup = layout.Group(QStringLiteral("PassWord"), 5, 3, 115, 27);
-    passwordGroup->setObjectName(QString::number(kPasswordGroup));
+    passwordGroup->setObjectName(IdName(kPasswordGroup));
     auto* field = layout.Edit(kPasswordField, QString(), 18, 15, 55, 12);
     auto* enter = layout.Button(kEnter, QStringLiteral("Enter"), 78, 15, 30, 12);
     auto* close = layout.Button(kClose, QStringLiteral("Close"), 37, 34, 50, 14);

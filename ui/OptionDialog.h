@@ -12,18 +12,6 @@ class QGroupBox;
 class OptionDialog : public QDialog {
     Q_OBJECT
 public:
-    // Control ids of the template.
-    static constexpr int kPasswordGroup = 1045;
-    static constexpr int kPasswordField = 1032;
-    static constexpr int kEnter = 1000;
-    static constexpr int kClose = 1;
-    static constexpr int kCancel = 2;
-    static constexpr int kMessageBoxLabel = 1044;
-    static constexpr int kEchoOn = 1042;
-    static constexpr int kEchoOff = 1043;
-    static constexpr int kDealer = 1047;
-    static constexpr int kMaster = 1048;
-
     // `applyLevel` puts the session's access level on the pages; Close runs it.
     OptionDialog(ProgrammerSession& session, std::function<void()> applyLevel, QWidget* parent);
 

@@ -55,12 +55,7 @@ void BitmapButton::paintEvent(QPaintEvent* event) {
 }
 
 PortCheckDialog::PortCheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
-    setObjectName(IdName(ids::kPortCheckDialog));
-    setWindowTitle(QStringLiteral("::: QUENLARK PORT CHECK :::"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont dialogFont = font();
-    dialogFont.setPointSize(8);
-    setFont(dialogFont);
+    SetUpTemplateDialog(this, ids::kPortCheckDialog, QStringLiteral("::: QUENLARK PORT CHECK :::"));
 
     DialogLayout layout(this);
     status_ = layout.Edit(ids::portCheck::kStatus, QString(), 21, 7, 155, 12);

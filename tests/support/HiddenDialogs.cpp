@@ -4,13 +4,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/ControlIds.h"
 #include "ui/DialogLayout.h"
 #include "ui/MainWindow.h"
 
 int WithHiddenDialog(MainWindow& window, RecordingResponder& responder, int spot,
                      const std::function<void(QDialog& dialog)>& user) {
     int result = -1;
-    const QString wanted = spot == 1039 ? QStringLiteral("137") : QStringLiteral("138");
+    const QString wanted = spot == ids::main::kOptionSpot ? IdName(ids::kOptionDialog) : IdName(ids::kLogViewer);
     responder.onModal = [&](QDialog& dialog) {
         if (dialog.objectName() != wanted) return int(QDialog::Rejected);
         dialog.show();
@@ -29,7 +30,7 @@ int WithHiddenDialog(MainWindow& window, RecordingResponder& responder, int spot
 }
 
 void EnterPassword(QDialog& dialog, const QString& password) {
-    auto* field = ControlById<QLineEdit>(&dialog, 1032);
+    auto* field = ControlById<QLineEdit>(&dialog, ids::option::kPasswordField);
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, password);
     QTest::keyClick(field, Qt::Key_Return);
@@ -37,7 +38,7 @@ void EnterPassword(QDialog& dialog, const QString& password) {
 
 void UseOptionDialog(MainWindow& window, RecordingResponder& responder, const QString& password,
                      const std::vector<int>& clicks, Leave leave) {
-    WithHiddenDialog(window, responder, 1039, [&](QDialog& dialog) {
+    WithHiddenDialog(window, responder, ids::main::kOptionSpot, [&](QDialog& dialog) {
         EnterPassword(dialog, password);
         for (int id : clicks) QTest::mouseClick(ControlById(&dialog, id), Qt::LeftButton);
         if (leave == Leave::Close)

@@ -25,8 +25,8 @@
 namespace {
 
 const QString kConfirmPassword = QStringLiteral("Please confirm password.");
-constexpr int kOptionSpot = 1039;
-constexpr int kLogSpot = 1040;
+using ids::main::kLogSpot;
+using ids::main::kOptionSpot;
 
 class HiddenDialogs : public MainWindowFixture {
 protected:
@@ -58,22 +58,22 @@ struct PasswordCase {
 };
 
 const PasswordCase kPasswordCases[] = {
-    {kOptionSpot, "rul", Press::EnterKey, {1047, 1048}, {1044, 1042, 1043}},
-    {kOptionSpot, "rul", Press::EnterButton, {1047, 1048}, {1044, 1042, 1043}},
-    {kOptionSpot, "zarf", Press::EnterKey, {1044, 1042, 1043}, {1047, 1048}},
-    {kOptionSpot, "zarf", Press::EnterButton, {1044, 1042, 1043}, {1047, 1048}},
-    {kOptionSpot, "RUL", Press::EnterKey, {}, {1044, 1042, 1043, 1047, 1048}},
-    {kOptionSpot, "rul ", Press::EnterKey, {}, {1044, 1042, 1043, 1047, 1048}},
-    {kOptionSpot, " zarf", Press::EnterButton, {}, {1044, 1042, 1043, 1047, 1048}},
-    {kOptionSpot, "Zarf", Press::EnterButton, {}, {1044, 1042, 1043, 1047, 1048}},
-    {kOptionSpot, "", Press::EnterKey, {}, {1044, 1042, 1043, 1047, 1048}},
-    {kOptionSpot, "mobrin", Press::EnterKey, {}, {1044, 1042, 1043, 1047, 1048}},
-    {kLogSpot, "mobrin", Press::EnterKey, {1046, 1011}, {}},
-    {kLogSpot, "mobrin", Press::EnterButton, {1046, 1011}, {}},
-    {kLogSpot, "Mobrin", Press::EnterKey, {}, {1046, 1011}},
-    {kLogSpot, "mobrin ", Press::EnterButton, {}, {1046, 1011}},
-    {kLogSpot, "mobri", Press::EnterKey, {}, {1046, 1011}},
-    {kLogSpot, "rul", Press::EnterKey, {}, {1046, 1011}},
+    {kOptionSpot, "rul", Press::EnterKey, {ids::option::kDealer, ids::option::kMaster}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff}},
+    {kOptionSpot, "rul", Press::EnterButton, {ids::option::kDealer, ids::option::kMaster}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff}},
+    {kOptionSpot, "zarf", Press::EnterKey, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff}, {ids::option::kDealer, ids::option::kMaster}},
+    {kOptionSpot, "zarf", Press::EnterButton, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff}, {ids::option::kDealer, ids::option::kMaster}},
+    {kOptionSpot, "RUL", Press::EnterKey, {}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}},
+    {kOptionSpot, "rul ", Press::EnterKey, {}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}},
+    {kOptionSpot, " zarf", Press::EnterButton, {}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}},
+    {kOptionSpot, "Zarf", Press::EnterButton, {}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}},
+    {kOptionSpot, "", Press::EnterKey, {}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}},
+    {kOptionSpot, "mobrin", Press::EnterKey, {}, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}},
+    {kLogSpot, "mobrin", Press::EnterKey, {ids::logViewer::kDatePicker, ids::logViewer::kList}, {}},
+    {kLogSpot, "mobrin", Press::EnterButton, {ids::logViewer::kDatePicker, ids::logViewer::kList}, {}},
+    {kLogSpot, "Mobrin", Press::EnterKey, {}, {ids::logViewer::kDatePicker, ids::logViewer::kList}},
+    {kLogSpot, "mobrin ", Press::EnterButton, {}, {ids::logViewer::kDatePicker, ids::logViewer::kList}},
+    {kLogSpot, "mobri", Press::EnterKey, {}, {ids::logViewer::kDatePicker, ids::logViewer::kList}},
+    {kLogSpot, "rul", Press::EnterKey, {}, {ids::logViewer::kDatePicker, ids::logViewer::kList}},
 };
 
 TEST_F(HiddenDialogs, PasswordsAreComparedExactlyAndTheEnterKeyStaysInTheField) {
@@ -82,9 +82,9 @@ TEST_F(HiddenDialogs, PasswordsAreComparedExactlyAndTheEnterKeyStaysInTheField) 
                      (c.press == Press::EnterKey ? "\" key" : "\" button"));
         responder.messages.clear();
         const bool opens = c.revealed.size() > 0;
-        const int enterId = c.spot == kOptionSpot ? 1000 : 1017;
+        const int enterId = c.spot == kOptionSpot ? ids::option::kEnter : ids::logViewer::kEnter;
         WithHiddenDialog(*window, responder, c.spot, [&](QDialog& dialog) {
-            auto* field = ControlById<QLineEdit>(&dialog, 1032);
+            auto* field = ControlById<QLineEdit>(&dialog, ids::option::kPasswordField);
             EXPECT_EQ(field->echoMode(), QLineEdit::Password);
             QTest::keyClicks(field, QString::fromLatin1(c.typed));
             if (c.press == Press::EnterKey)
@@ -95,13 +95,13 @@ TEST_F(HiddenDialogs, PasswordsAreComparedExactlyAndTheEnterKeyStaysInTheField) 
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(responder.messages, opens ? QStringList() : QStringList{kConfirmPassword});
             EXPECT_EQ(field->text(), opens ? QString::fromLatin1(c.typed) : QString());
-            ExpectVisible(dialog, {1032, enterId}, !opens);
+            ExpectVisible(dialog, {ids::option::kPasswordField, enterId}, !opens);
             ExpectVisible(dialog, c.revealed, true);
             ExpectVisible(dialog, c.stillHidden, false);
             if (c.spot == kOptionSpot) {
                 auto* optionDialog = static_cast<OptionDialog*>(&dialog);
                 EXPECT_EQ(optionDialog->HiddenOptionGroup()->isVisible(), opens);
-                ExpectVisible(dialog, {1045}, !opens);
+                ExpectVisible(dialog, {ids::option::kPasswordGroup}, !opens);
             }
             ExpectVisible(dialog, {1}, true);
             ExpectVisible(dialog, {2}, false);
@@ -115,7 +115,7 @@ TEST_F(HiddenDialogs, WrongPasswordsMayBeTriedWithoutLimit) {
         WithHiddenDialog(*window, responder, spot, [&](QDialog& dialog) {
             for (int attempt = 0; attempt < 12; ++attempt) EnterPassword(dialog, "wrong");
             EnterPassword(dialog, spot == kOptionSpot ? "zarf" : "mobrin");
-            ExpectVisible(dialog, {1032}, false);
+            ExpectVisible(dialog, {ids::option::kPasswordField}, false);
         });
         EXPECT_EQ(responder.messages.size(), 12) << spot;
     }
@@ -133,13 +133,13 @@ struct PairCase {
 
 TEST_F(HiddenDialogs, CheckBoxPairsActAsRadioButtonsAndTakeEffectAtOnce) {
     const PairCase cases[] = {
-        {"ON", "zarf", {1042}, true, AccessLevel::Master},
-        {"ON twice stays on", "zarf", {1042, 1042}, true, AccessLevel::Master},
-        {"ON then OFF", "zarf", {1042, 1043}, false, AccessLevel::Master},
-        {"OFF while off stays off", "zarf", {1043}, false, AccessLevel::Master},
-        {"Dealer", "rul", {1047}, false, AccessLevel::Dealer},
-        {"Dealer twice stays dealer", "rul", {1047, 1047}, false, AccessLevel::Dealer},
-        {"Dealer then Master", "rul", {1047, 1048}, false, AccessLevel::Master},
+        {"ON", "zarf", {ids::option::kEchoOn}, true, AccessLevel::Master},
+        {"ON twice stays on", "zarf", {ids::option::kEchoOn, ids::option::kEchoOn}, true, AccessLevel::Master},
+        {"ON then OFF", "zarf", {ids::option::kEchoOn, ids::option::kEchoOff}, false, AccessLevel::Master},
+        {"OFF while off stays off", "zarf", {ids::option::kEchoOff}, false, AccessLevel::Master},
+        {"Dealer", "rul", {ids::option::kDealer}, false, AccessLevel::Dealer},
+        {"Dealer twice stays dealer", "rul", {ids::option::kDealer, ids::option::kDealer}, false, AccessLevel::Dealer},
+        {"Dealer then Master", "rul", {ids::option::kDealer, ids::option::kMaster}, false, AccessLevel::Master},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,27 +151,27 @@ TEST_F(HiddenDialogs, CheckBoxPairsActAsRadioButtonsAndTakeEffectAtOnce) {
             // Before the dialog closes.
             EXPECT_EQ(window->session.echoReceived, c.echoOn);
             EXPECT_EQ(window->session.accessLevel, c.level);
-            EXPECT_EQ(Checked(dialog, 1042), c.echoOn);
-            EXPECT_EQ(Checked(dialog, 1043), !c.echoOn);
-            EXPECT_EQ(Checked(dialog, 1047), c.level == AccessLevel::Dealer);
-            EXPECT_EQ(Checked(dialog, 1048), c.level == AccessLevel::Master);
+            EXPECT_EQ(Checked(dialog, ids::option::kEchoOn), c.echoOn);
+            EXPECT_EQ(Checked(dialog, ids::option::kEchoOff), !c.echoOn);
+            EXPECT_EQ(Checked(dialog, ids::option::kDealer), c.level == AccessLevel::Dealer);
+            EXPECT_EQ(Checked(dialog, ids::option::kMaster), c.level == AccessLevel::Master);
         });
     }
 }
 
 TEST_F(HiddenDialogs, EveryOpeningStartsAtThePasswordWithTheSessionsState) {
-    UseOptionDialog(*window, responder, "rul", {1047}, Leave::Escape);
-    UseOptionDialog(*window, responder, "zarf", {1042}, Leave::Escape);
+    UseOptionDialog(*window, responder, "rul", {ids::option::kDealer}, Leave::Escape);
+    UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOn}, Leave::Escape);
     ASSERT_EQ(window->session.accessLevel, AccessLevel::Dealer);
     ASSERT_TRUE(window->session.echoReceived);
     WithHiddenDialog(*window, responder, kOptionSpot, [&](QDialog& dialog) {
-        ExpectVisible(dialog, {1045, 1032, 1000}, true);
-        ExpectVisible(dialog, {1044, 1042, 1043, 1047, 1048}, false);
-        EXPECT_TRUE(ControlById<QLineEdit>(&dialog, 1032)->text().isEmpty());
-        EXPECT_TRUE(Checked(dialog, 1042));
-        EXPECT_FALSE(Checked(dialog, 1043));
-        EXPECT_TRUE(Checked(dialog, 1047));
-        EXPECT_FALSE(Checked(dialog, 1048));
+        ExpectVisible(dialog, {ids::option::kPasswordGroup, ids::option::kPasswordField, ids::option::kEnter}, true);
+        ExpectVisible(dialog, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}, false);
+        EXPECT_TRUE(ControlById<QLineEdit>(&dialog, ids::option::kPasswordField)->text().isEmpty());
+        EXPECT_TRUE(Checked(dialog, ids::option::kEchoOn));
+        EXPECT_FALSE(Checked(dialog, ids::option::kEchoOff));
+        EXPECT_TRUE(Checked(dialog, ids::option::kDealer));
+        EXPECT_FALSE(Checked(dialog, ids::option::kMaster));
     });
 }
 
@@ -195,13 +195,13 @@ struct LeaveCase {
 
 TEST_F(HiddenDialogs, CloseAppliesTheLevelToThePagesAndEscapeKeepsTheirFields) {
     const LeaveCase cases[] = {
-        {"Dealer, Close", AccessLevel::Master, "rul", {1047}, Leave::Close, AccessLevel::Dealer, false},
-        {"Dealer, Escape", AccessLevel::Master, "rul", {1047}, Leave::Escape, AccessLevel::Dealer, true},
-        {"Master, Close", AccessLevel::Dealer, "rul", {1048}, Leave::Close, AccessLevel::Master, true},
-        {"Master, Escape", AccessLevel::Dealer, "rul", {1048}, Leave::Escape, AccessLevel::Master, false},
+        {"Dealer, Close", AccessLevel::Master, "rul", {ids::option::kDealer}, Leave::Close, AccessLevel::Dealer, false},
+        {"Dealer, Escape", AccessLevel::Master, "rul", {ids::option::kDealer}, Leave::Escape, AccessLevel::Dealer, true},
+        {"Master, Close", AccessLevel::Dealer, "rul", {ids::option::kMaster}, Leave::Close, AccessLevel::Master, true},
+        {"Master, Escape", AccessLevel::Dealer, "rul", {ids::option::kMaster}, Leave::Escape, AccessLevel::Master, false},
         // No password at all: Close puts the level the session has on the fields again.
         {"no password, Close", AccessLevel::Dealer, "", {}, Leave::Close, AccessLevel::Dealer, false},
-        {"echo only, Close", AccessLevel::Dealer, "zarf", {1042}, Leave::Close, AccessLevel::Dealer, false},
+        {"echo only, Close", AccessLevel::Dealer, "zarf", {ids::option::kEchoOn}, Leave::Close, AccessLevel::Dealer, false},
     };
     for (const LeaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +220,7 @@ TEST_F(HiddenDialogs, EnterOutsideThePasswordFieldCloses) {
     window->session.accessLevel = AccessLevel::Master;
     const int result = WithHiddenDialog(*window, responder, kOptionSpot, [&](QDialog& dialog) {
         EnterPassword(dialog, "rul");
-        auto* dealer = ControlById(&dialog, 1047);
+        auto* dealer = ControlById(&dialog, ids::option::kDealer);
         QTest::mouseClick(dealer, Qt::LeftButton);
         QTest::keyClick(dealer, Qt::Key_Return);
     });
@@ -237,7 +237,7 @@ struct EchoCase {
 };
 
 TEST_F(HiddenDialogs, TheEchoShowsEachChunkReadablyAndKeepsItsBytes) {
-    UseOptionDialog(*window, responder, "zarf", {1042}, Leave::Close);
+    UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOn}, Leave::Close);
     ASSERT_TRUE(window->session.echoReceived);
     const EchoCase cases[] = {
         {"a framed reply", std::string("\x01TORVEK\x03\x04", 9), "\\x01TORVEK\\x03\\x04"},
@@ -258,7 +258,7 @@ TEST_F(HiddenDialogs, TheEchoShowsEachChunkReadablyAndKeepsItsBytes) {
         EXPECT_EQ(window->session.replyText, kept);
     }
     // Turned off again, nothing more is shown.
-    UseOptionDialog(*window, responder, "zarf", {1043}, Leave::Close);
+    UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOff}, Leave::Close);
     responder.messages.clear();
     ASSERT_TRUE(window->session.channel.queue().PushAll("x", 1));
     window->OnReceiveNotification();
@@ -286,7 +286,7 @@ TEST_F(HiddenDialogs, APulledOutProgrammerEndsEitherDialogAsCancel) {
 
 // ---- the log viewer ----
 
-QTableView* List(QDialog& dialog) { return ControlById<QTableView>(&dialog, 1011); }
+QTableView* List(QDialog& dialog) { return ControlById<QTableView>(&dialog, ids::logViewer::kList); }
 
 // The list as the user reads it: "No." and the line of every row.
 std::vector<std::pair<QString, QString>> Rows(QDialog& dialog) {
@@ -304,10 +304,10 @@ TEST_F(HiddenDialogs, TheViewerListsTodaysLogBeforeThePasswordButShowsItOnlyAfte
     WithHiddenDialog(*window, responder, kLogSpot, [&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), ":: QUENLARK LOG :::");
         EXPECT_EQ(Rows(dialog), (Rows_t{{"1", "A"}, {"", ""}, {"2", "B"}}));
-        ExpectVisible(dialog, {1011, 1046}, false);
+        ExpectVisible(dialog, {ids::logViewer::kList, ids::logViewer::kDatePicker}, false);
         EnterPassword(dialog, "mobrin");
-        ExpectVisible(dialog, {1011, 1046}, true);
-        EXPECT_EQ(ControlById<QDateEdit>(&dialog, 1046)->date(), QDate(2026, 12, 12));
+        ExpectVisible(dialog, {ids::logViewer::kList, ids::logViewer::kDatePicker}, true);
+        EXPECT_EQ(ControlById<QDateEdit>(&dialog, ids::logViewer::kDatePicker)->date(), QDate(2026, 12, 12));
         EXPECT_TRUE(List(dialog)->isColumnHidden(0));
         EXPECT_EQ(List(dialog)->columnWidth(1), 45);
         EXPECT_EQ(List(dialog)->model()->headerData(1, Qt::Horizontal).toString(), "No.");
@@ -319,7 +319,7 @@ TEST_F(HiddenDialogs, ThePickedDayDecidesTheFileAndADayWithoutLogEmptiesTheList)
     folder.WriteFile("LOG/[2017-03-09]_Quenlark_log.txt", "ninth\n");
     WithHiddenDialog(*window, responder, kLogSpot, [&](QDialog& dialog) {
         EnterPassword(dialog, "mobrin");
-        auto* picker = ControlById<QDateEdit>(&dialog, 1046);
+        auto* picker = ControlById<QDateEdit>(&dialog, ids::logViewer::kDatePicker);
         const struct {
             QDate day;
             Rows_t rows;

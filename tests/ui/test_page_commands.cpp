@@ -381,15 +381,15 @@ TEST_F(PageCommands, TheLevelChosenInTheOptionDialogRulesSerialAndLocationNumber
         SCOPED_TRACE(model);
         if (cradle) window->session.channel.close();
         Connect(model);
-        auto* serial = Get<QLineEdit>(1009);
-        auto* location = Get<QLineEdit>(1031);
+        auto* serial = Get<QLineEdit>(ids::page::kSerialNumber);
+        auto* location = Get<QLineEdit>(ids::page::kLocationNumber);
         const std::string file = folder.Path() + "/" + model + ".txt";
         responder.saveFileAnswer = QString::fromStdString(file);
         page->OnSave();
         ASSERT_EQ(page->LogLine(), "Successfully saved");
         ASSERT_FALSE(serial->text().isEmpty());
 
-        UseOptionDialog(*window, responder, "rul", {1047}, Leave::Close);
+        UseOptionDialog(*window, responder, "rul", {ids::option::kDealer}, Leave::Close);
         ASSERT_EQ(window->session.accessLevel, AccessLevel::Dealer);
         EXPECT_FALSE(serial->isEnabled());
         EXPECT_FALSE(location->isEnabled());
@@ -414,7 +414,7 @@ TEST_F(PageCommands, TheLevelChosenInTheOptionDialogRulesSerialAndLocationNumber
         EXPECT_EQ(serial->text(), "");
         EXPECT_EQ(location->text(), "");
 
-        UseOptionDialog(*window, responder, "rul", {1048}, Leave::Close);
+        UseOptionDialog(*window, responder, "rul", {ids::option::kMaster}, Leave::Close);
         EXPECT_TRUE(serial->isEnabled());
         EXPECT_TRUE(location->isEnabled());
         page->OnLoad();
@@ -431,7 +431,7 @@ TEST_F(PageCommands, TheLevelChosenInTheOptionDialogRulesSerialAndLocationNumber
 // the frame's control bytes as escapes; the page is filled from the bytes themselves.
 TEST_F(PageCommands, TheEchoChosenInTheOptionDialogShowsReadsDataReadably) {
     Connect("TORVEK");
-    UseOptionDialog(*window, responder, "zarf", {1042}, Leave::Close);
+    UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOn}, Leave::Close);
     ASSERT_TRUE(window->session.echoReceived);
     responder.messages.clear();
     page->OnRead();

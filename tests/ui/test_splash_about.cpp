@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "ui/AboutDialog.h"
+#include "ui/ControlIds.h"
 #include "ui/DialogLayout.h"
 #include "ui/SplashScreen.h"
 #include "support/MainWindowFixture.h"
@@ -239,9 +240,9 @@ protected:
             seen.caption = dialog.windowTitle();
             for (const QLabel* label : dialog.findChildren<QLabel*>()) {
                 if (!label->text().isEmpty()) seen.texts << label->text();
-                if (label->objectName() == QString::number(about_ids::kIcon)) seen.iconShown = !label->pixmap().isNull();
+                if (label->objectName() == IdName(ids::about::kIcon)) seen.iconShown = !label->pixmap().isNull();
             }
-            auto* ok = ControlById<QPushButton>(&dialog, about_ids::kOk);
+            auto* ok = ControlById<QPushButton>(&dialog, ids::kOk);
             if (ok) {
                 seen.button = ok->text();
                 seen.buttonIsDefault = ok->isDefault();
