@@ -2,6 +2,7 @@
 
 #include "cli/ExitCodes.h"
 #include "session/ActivityLog.h"
+#include "session/HidScan.h"
 
 namespace {
 
@@ -13,6 +14,9 @@ void Fail(const std::string& message) {
 }  // namespace
 
 int ConnectProgrammer(CliSession& cli, const std::string& port, ConnectResult& result) {
+    // HIDn names an entry of the device table, which the window's port search fills; here no
+    // search ran before, so the table is filled first, in the same order.
+    if (IsHidName(port)) HidScan(cli.session, HidScanMode::Listing, nullptr);
     {
         ProgressLine progress("Identify");
         result = OpenAndIdentify(cli.session, port, [&progress](int position) { progress.Show(position); });
