@@ -6,6 +6,7 @@
 #include "device/PumpMessages.h"
 #include "protocol/Frames.h"
 #include "protocol/PortProbe.h"
+#include "protocol/ProgrammerUsb.h"
 #include "session/PortSearch.h"
 #include "session/ProgrammerSession.h"
 
@@ -26,11 +27,6 @@ const std::string& HidTakeReply(ProgrammerSession& session) {
 
 namespace {
 
-bool IsProgrammerVendor(unsigned short vendorId) {
-    return std::find(std::begin(kHidProgrammerVendors), std::end(kHidProgrammerVendors), vendorId) !=
-           std::end(kHidProgrammerVendors);
-}
-
 // The table from the system's list, in its order; paths kept as the system gives them (they are
 // case-sensitive here).
 int FillDeviceTable(ProgrammerSession& session) {
@@ -39,7 +35,7 @@ int FillDeviceTable(ProgrammerSession& session) {
     if (!transport) return 0;
     int next = 1;
     for (const HidDeviceInfo& device : transport->Enumerate()) {
-        if (!IsProgrammerVendor(device.vendorId)) continue;
+        if (!IsProgrammerUsbVendor(device.vendorId)) continue;
         if (next > kHidLastListedEntry) {
             qWarning("more than %d HID programmers: the rest are not listed", kHidLastListedEntry);
             break;

@@ -8,8 +8,6 @@ class ProgrammerSession;
 // scan lists at most the entries 1 to 98 (entry 0 is never filled either, and 100 stays unused).
 inline constexpr int kHidReleaseEntry = 99;
 inline constexpr int kHidLastListedEntry = 98;
-// The vendors whose HID devices are programmers.
-inline constexpr unsigned short kHidProgrammerVendors[] = {0x0483, 0x051D};
 
 // Opens the device of entry `index` of the session's HID device table: the previous device is
 // released first; an empty entry, entry 99 or an index outside the table leaves none open.

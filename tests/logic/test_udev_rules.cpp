@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include "protocol/ProgrammerUsb.h"
+
 // The packaged udev rules, read as udev reads them. Debian 12's udev has no `udevadm verify`, so
 // the syntax is checked here, and the rules are run over a table of devices.
 
@@ -153,7 +155,7 @@ TEST(UdevRules, GrantTheProgrammersAndNothingElse) {
     const std::vector<Rule> rules = Rules();
     for (const Device& device : devices) {
         const bool programmer = (device.kernel.starts_with("ttyACM") || device.subsystem == "hidraw") &&
-                                (device.vendor == "0483" || device.vendor == "051d") && device.action != "remove";
+                                IsProgrammerUsbVendor(device.vendor) && device.action != "remove";
         const std::map<std::string, std::string> expected =
             programmer ? std::map<std::string, std::string>{{"TAG uaccess", "yes"}, {"ENV{ID_MM_DEVICE_IGNORE}", "1"}}
                        : std::map<std::string, std::string>{};
