@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include "device/HidRemovalWatch.h"
@@ -50,6 +51,8 @@ constexpr int kStartTimer = 3;
 constexpr int kClickCounterTimer = 7;
 
 constexpr int kDialogWidthUnits = 204;
+// How often a HID removal that waits for an exchange looks whether it has ended.
+constexpr int kHidRecheckRetryMs = 100;
 
 bool IsEnterOrEscape(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
@@ -600,10 +603,25 @@ void MainWindow::OnSerialDeviceGone() {
     OnHidRemovalNotice(*this);
 }
 
-void MainWindow::OnHidDeviceGone() { OnHidRemovalNotice(*this); }
+void MainWindow::OnHidDeviceGone() {
+    // The re-check opens every HID device in turn, the one an exchange is using too: under a
+    // running READ or WRITE it would take the device away and mix its questions into the replies.
+    // It runs once the exchange is over; a programmer that went fails the exchange meanwhile.
+    if (session.busy.Runs(BusyTask::Exchange)) {
+        if (!hidRecheckWaiting) {
+            hidRecheckWaiting = true;
+            QTimer::singleShot(kHidRecheckRetryMs, this, [this] {
+                hidRecheckWaiting = false;
+                OnHidDeviceGone();
+            });
+        }
+        return;
+    }
+    OnHidRemovalNotice(*this);
+}
 
 static void OnHidRemovalNotice(MainWindow& window) {
-    if (window.session.hidMode != 1) return;
+    if (!window.session.hidMode) return;
     window.session.hidMode = false;
     if (HidScan(window.session, HidScanMode::Recheck, PortCheck(window)).devicePresent) {
         window.session.hidMode = true;

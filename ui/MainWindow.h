@@ -103,6 +103,7 @@ public:
 
     int clickCounter = 0;
     bool echoBoxShown = false;  // the diagnostic echo's box is up
+    bool hidRecheckWaiting = false;  // a HID removal waits for the running exchange to end
 
     // Dialogs the main window owns; created when first needed.
     QPointer<QDialog> portCheckDialog;

@@ -250,6 +250,33 @@ TEST_F(HidProgrammer, ARemovalKeepsTheConnectionWhileTheProgrammerIsStillThere) 
     EXPECT_EQ(page->LogLine(), "Successfully Write");
 }
 
+// Another HID device pulled out while F2 writes: the re-check would open every device in the
+// middle of the exchange, so it waits until the exchange has ended.
+TEST_F(HidProgrammer, ARemovalDuringAWriteIsCheckedAfterIt) {
+    MainWindow* shown = window.get();
+    FakeHidFaults faults;
+    faults.unplugOn = [shown](const std::string& body) {
+        // From the channel's thread, as the removal notice arrives: queued to the window.
+        if (body.starts_with("C1"))
+            QMetaObject::invokeMethod(shown, [shown] { shown->OnHidDeviceGone(); }, Qt::QueuedConnection);
+        return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(kPages[1], faults));
+    const std::size_t bodiesBefore = hidDevices->Bodies(Path(0)).size();
+
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_EQ(page->LogLine(), "Successfully Write");
+    std::vector<std::string> bodies = hidDevices->Bodies(Path(0));
+    bodies.erase(bodies.begin(), bodies.begin() + std::ptrdiff_t(bodiesBefore));
+    ASSERT_GE(bodies.size(), 3u);
+    EXPECT_EQ(bodies[0], "TORVEK?");
+    EXPECT_TRUE(bodies[1].starts_with("C1") && bodies[2].starts_with("C7")) << "nothing between the write's frames";
+
+    QTRY_COMPARE(hidDevices->Bodies(Path(0)).back(), std::string("PORT"));  // the re-check, afterwards
+    EXPECT_TRUE(window->session.hidMode);
+    EXPECT_EQ(window->ShownPage(), page);
+}
+
 TEST_F(HidProgrammer, ARemovedProgrammerEndsTheConnectionWithItsMessage) {
     ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(kPages[1]));
     hidDevices->SetPlugged(Path(0), false);
