@@ -639,8 +639,9 @@ void MainWindow::StartDriverInstallation() {
     if (DriverCheckPasses(registryVersion)) return;
     // Here the driver is the udev rules; a Windows build would launch ChooseDriverInstaller's pick.
     const std::string& installer = CurrentFileLayout().ruleInstaller;
+    // Without waiting: the user goes on to Connection as after any driver installation.
     if (EnsureDeviceAccess(installer) == DeviceAccessStep::InstallerNotStarted)
-        prompts::Message(this, QString::fromStdString(ManualRuleInstallText(installer)));
+        prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(installer)));
 }
 
 void MainWindow::OnReceiveNotification() {

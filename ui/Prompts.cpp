@@ -79,4 +79,11 @@ void Notice(QWidget* parent, const QString& text, std::function<void()> closed) 
     box->open();
 }
 
+void Inform(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 }  // namespace prompts

@@ -44,5 +44,8 @@ QStringList OpenFileNames(QWidget* parent, const FileRequest& request);
 int RunModal(QDialog& dialog);
 // Shows the box and returns at once: the window stays blocked for the user, not for the program.
 void Notice(QWidget* parent, const QString& text, std::function<void()> closed);
+// Shows the box and returns at once, leaving the window free: advice that the user may act on
+// later, beside what they do next. Always the real box: it never holds anything up.
+void Inform(QWidget* parent, const QString& text);
 
 }  // namespace prompts

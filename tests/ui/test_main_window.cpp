@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -578,15 +580,16 @@ TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
             return std::find(c.nodes.begin(), c.nodes.end(), "-" + node) == c.nodes.end();
         };
         Start();
-        ASSERT_FALSE(responder.messages.isEmpty());
-        EXPECT_EQ(responder.messages.first(), "You need a driver update.");
+        EXPECT_EQ(responder.messages, QStringList{"You need a driver update."});
         EXPECT_EQ(started, c.expectStarted ? std::vector<std::string>{"pkexec " + Installer()} : std::vector<std::string>{});
+        // The advice stays up beside the window without holding it: Connection still answers.
+        const QList<QMessageBox*> advice = window->findChildren<QMessageBox*>();
+        ASSERT_EQ(advice.size(), c.expectManualText ? 1 : 0);
         if (c.expectManualText) {
-            ASSERT_EQ(responder.messages.size(), 2);
-            EXPECT_TRUE(responder.messages[1].contains(QString::fromStdString("sudo " + Installer())))
-                << responder.messages[1].toStdString();
-        } else {
-            EXPECT_EQ(responder.messages.size(), 1) << responder.messages.join(" | ").toStdString();
+            EXPECT_TRUE(advice[0]->isVisible());
+            EXPECT_TRUE(advice[0]->text().contains(QString::fromStdString("sudo " + Installer()))) << advice[0]->text().toStdString();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
         }
         window.reset();
         CurrentSettings() = {};
