@@ -19,11 +19,15 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The Debian package: built, validated, unpacked and started; nothing is installed.
 bash scripts/package-check.sh build
 
+# The sanitizer builds are for finding faults, not for shipping: -O1 (what the sanitizers advise)
+# and line tables only, which keep their reports readable and compile about a third faster.
+sanitizer_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build build-asan all -DQUENLARK_SANITIZE="address;undefined" -DQUENLARK_BENCH=OFF
+build build-asan all -DQUENLARK_SANITIZE="address;undefined" -DQUENLARK_BENCH=OFF "${sanitizer_flags[@]}"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$top/tests/tsan.supp"
-build build-tsan link_tests -DQUENLARK_SANITIZE=thread -DQUENLARK_BENCH=OFF
+build build-tsan link_tests -DQUENLARK_SANITIZE=thread -DQUENLARK_BENCH=OFF "${sanitizer_flags[@]}"
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L link
