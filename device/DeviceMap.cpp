@@ -6,6 +6,7 @@
 #include <libudev.h>
 
 #include "device/RegularFile.h"
+#include "device/UdevDevices.h"
 
 namespace {
 
@@ -41,34 +42,22 @@ std::vector<DeviceMapEntry> ReadDevicePortsFile(const std::string& path) {
 std::vector<DeviceMapEntry> SystemSerialPorts() {
     if (CurrentLister()) return CurrentLister()();
     std::vector<DeviceMapEntry> ports;
-    udev* context = udev_new();
-    if (!context) return ports;
-    udev_enumerate* enumerate = udev_enumerate_new(context);
-    udev_enumerate_add_match_subsystem(enumerate, "tty");
-    udev_enumerate_scan_devices(enumerate);
     int usbCount = 0;
     int otherCount = 0;
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
-        udev_device* device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
-        if (!device) continue;
+    ForEachUdevDevice("tty", [&](udev_device* device) {
         udev_device* parent = udev_device_get_parent(device);
         const char* name = udev_device_get_sysname(device);
         const char* uartType = udev_device_get_sysattr_value(device, "type");
         // Virtual consoles have no parent device; a legacy UART slot without hardware reports type 0.
         const bool real = parent && udev_device_get_driver(parent) && name && !(uartType && std::string(uartType) == "0");
-        if (real) {
-            char deviceName[32];
-            if (udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device"))
-                std::snprintf(deviceName, sizeof deviceName, "USBSER%03d", usbCount++);
-            else
-                std::snprintf(deviceName, sizeof deviceName, "Serial%d", otherCount++);
-            ports.push_back({deviceName, name});
-        }
-        udev_device_unref(device);
-    }
-    udev_enumerate_unref(enumerate);
-    udev_unref(context);
+        if (!real) return;
+        char deviceName[32];
+        if (udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device"))
+            std::snprintf(deviceName, sizeof deviceName, "USBSER%03d", usbCount++);
+        else
+            std::snprintf(deviceName, sizeof deviceName, "Serial%d", otherCount++);
+        ports.push_back({deviceName, name});
+    });
     return ports;
 }
 

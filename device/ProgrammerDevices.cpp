@@ -2,6 +2,7 @@
 
 #include <libudev.h>
 
+#include "device/UdevDevices.h"
 #include "protocol/ProgrammerUsb.h"
 
 namespace {
@@ -20,22 +21,11 @@ bool IsProgrammerNode(udev_device* device, const char* subsystem) {
 
 std::vector<std::string> ProgrammerDeviceNodes() {
     std::vector<std::string> nodes;
-    udev* context = udev_new();
-    if (!context) return nodes;
     for (const char* subsystem : {"tty", "hidraw"}) {
-        udev_enumerate* enumerate = udev_enumerate_new(context);
-        udev_enumerate_add_match_subsystem(enumerate, subsystem);
-        udev_enumerate_scan_devices(enumerate);
-        udev_list_entry* entry = nullptr;
-        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
-            udev_device* device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
-            if (!device) continue;
+        ForEachUdevDevice(subsystem, [&](udev_device* device) {
             const char* node = udev_device_get_devnode(device);
             if (node && IsProgrammerNode(device, subsystem)) nodes.push_back(node);
-            udev_device_unref(device);
-        }
-        udev_enumerate_unref(enumerate);
+        });
     }
-    udev_unref(context);
     return nodes;
 }
