@@ -66,10 +66,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
         const bool inTable = index > 0 && index < kHidDeviceSlots;
         session.hidDevicePath = inTable ? session.hidDevicePaths[std::size_t(index)] : std::string();
         session.hidDeviceIndex = index;
-        HidOpen(session, index);
-        PumpMessagesFor(200);
-        HidSend(session, std::string(kIdentifyBody));
-        PumpMessagesFor(200);
+        HidSendIdentify(session, index);
     } else {
         session.channel.write(session.identifyFrame);
     }

@@ -25,6 +25,13 @@ const std::string& HidTakeReply(ProgrammerSession& session) {
     return session.hidReplyText;
 }
 
+void HidSendIdentify(ProgrammerSession& session, int index) {
+    HidOpen(session, index);
+    PumpMessagesFor(200);
+    HidSend(session, std::string(kIdentifyBody));
+    PumpMessagesFor(200);
+}
+
 namespace {
 
 // The table from the system's list, in its order; paths kept as the system gives them (they are
@@ -52,10 +59,7 @@ HidScanResult HidScan(ProgrammerSession& session, HidScanMode mode, PortSearchSi
     result.devices = FillDeviceTable(session);
     if (sink) sink->ClearPortRows();
     for (int index = 1; index <= result.devices; ++index) {
-        HidOpen(session, index);
-        PumpMessagesFor(200);
-        HidSend(session, std::string(kIdentifyBody));
-        PumpMessagesFor(200);
+        HidSendIdentify(session, index);
         const std::string& reply = HidTakeReply(session);
         if (mode == HidScanMode::Listing) {
             if (sink) sink->AddPortRow(HidProbeTextFor(reply), "HID" + std::to_string(index));

@@ -16,6 +16,9 @@ bool HidOpen(ProgrammerSession& session, int index);
 void HidSend(ProgrammerSession& session, const std::string& body);
 // The HID reply received since the last take, framing removed, into session.hidReplyText.
 const std::string& HidTakeReply(ProgrammerSession& session);
+// Opens entry `index` and asks its device who it is: 200 ms for the open to settle, the identify
+// frame, 200 ms for the answer, which the caller takes.
+void HidSendIdentify(ProgrammerSession& session, int index);
 
 enum class HidScanMode {
     Listing,  // one port list row per programmer
