@@ -6,6 +6,16 @@
 
 namespace prompts {
 namespace {
+// The program's boxes carry its name as the user knows it, not its file name.
+QString BoxTitle(const QString& caption) { return caption.isEmpty() ? QStringLiteral("QUENLARK") : caption; }
+
+// A box that goes when it is closed, for the ones nobody waits for.
+QMessageBox* NewBox(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, BoxTitle(QString()), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
 Responder*& Current() {
     static Responder* responder = nullptr;
     return responder;
@@ -39,7 +49,7 @@ void SetResponder(Responder* responder) { Current() = responder; }
 QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
                                     QMessageBox::StandardButtons buttons) {
     if (Current()) return Current()->Message(parent, text, caption, buttons);
-    QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, parent);
+    QMessageBox box(QMessageBox::NoIcon, BoxTitle(caption), text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -71,8 +81,7 @@ int RunModal(QDialog& dialog) {
 
 void Notice(QWidget* parent, const QString& text, std::function<void()> closed) {
     if (Current()) return Current()->Notice(parent, text, std::move(closed));
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto* box = NewBox(parent, text);
     QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
         if (closed) closed();
     });
@@ -80,9 +89,10 @@ void Notice(QWidget* parent, const QString& text, std::function<void()> closed) 
 }
 
 void Inform(QWidget* parent, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto* box = NewBox(parent, text);
     box->setWindowModality(Qt::NonModal);
+    // Advice names commands to run: the user copies them from here.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->show();
 }
 

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "ui/DialogLayout.h"
+#include "ui/Prompts.h"
 #include "ui/QuenlarkApp.h"
 #include "session/ActivityLog.h"
 #include "session/DeviceAccess.h"
@@ -514,6 +515,36 @@ TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCom
     window->StartTimer(0, 10);
     QTest::qWait(200);  // the timer is due long before this ends
     EXPECT_EQ(window->session.replyText, "\x01YES\x03\x04");
+}
+
+// The program's message boxes carry its name, as the user knows it, for a title.
+TEST(MessageBoxes, CarryTheProgramsTitle) {
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"a question waited for", [] { prompts::Message(nullptr, QStringLiteral("text")); }},
+        {"a notice", [] { prompts::Notice(nullptr, QStringLiteral("text"), nullptr); }},
+        {"advice beside the window", [] { prompts::Inform(nullptr, QStringLiteral("text")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList titles;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&titles] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible()) continue;
+                titles << box->windowTitle();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        look.start(10);
+        c.show();
+        ASSERT_TRUE(QTest::qWaitFor([&titles] { return !titles.isEmpty(); }, 5000));
+        EXPECT_EQ(titles, QStringList{"QUENLARK"});
+    }
 }
 
 // The driver step on Linux: after "You need a driver update." and OK, the udev rules are installed
