@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QDir>
@@ -515,6 +516,34 @@ TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCom
     window->StartTimer(0, 10);
     QTest::qWait(200);  // the timer is due long before this ends
     EXPECT_EQ(window->session.replyText, "\x01YES\x03\x04");
+}
+
+// The banner is stretched over the window's top, and the Connection and Disconnect buttons (or
+// Reconnect in Disconnect's place) and the hidden spots sit on its right part: its ring and
+// lettering must lie clear of them, or the buttons hide letters of the program's name.
+TEST_F(MainWindowStart, TheBannersLetteringLiesClearOfTheButtonsAndHiddenSpots) {
+    Start();
+    const QImage picture = QImage(QStringLiteral(":/banner.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    // The ground is dark blue, the cut-out magenta and their blend; the ring and the letters are
+    // white, yellow and light blue, the only colours with much green.
+    QRect lettering;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGreen(picture.pixel(x, y)) > 100) lettering |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(lettering.isEmpty());
+    const QRect banner = window->BannerRect();
+    const double sx = double(banner.width()) / picture.width();
+    const double sy = double(banner.height()) / picture.height();
+    const QRectF drawn(banner.x() + lettering.x() * sx, banner.y() + lettering.y() * sy, lettering.width() * sx,
+                       lettering.height() * sy);
+    for (int id : {ids::main::kConnection, ids::main::kDisconnect, ids::main::kReconnect, ids::main::kOptionSpot,
+                   ids::main::kLogSpot}) {
+        const QRect control = window->Control(id)->geometry();
+        EXPECT_FALSE(drawn.intersects(control)) << "control " << id << " at " << control.x() << "," << control.y() << " "
+                                                 << control.width() << "x" << control.height() << " covers the lettering drawn at "
+                                                 << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+    }
 }
 
 // The program's message boxes carry its name, as the user knows it, for a title.
