@@ -50,6 +50,10 @@ fi
 sh -n "$root/usr/libexec/quenlark/quenlark-install-udev-rules"
 cmp -s "$root/usr/libexec/quenlark/60-quenlark.rules" "$root/usr/lib/udev/rules.d/60-quenlark.rules" ||
   fail "the rule installer does not find the packaged rules"
+# The installer refuses a link, and the program gives pkexec only an installer root alone can change.
+[ ! -L "$root/usr/libexec/quenlark/60-quenlark.rules" ] || fail "the rules beside the installer are a link"
+dpkg-deb -c "$deb" | grep -Eq '^-rwxr-xr-x root/root .* \./usr/libexec/quenlark/quenlark-install-udev-rules$' ||
+  fail "the rule installer is not root's with mode 0755"
 
 echo "== command line"
 "$root/usr/bin/quenlark" --version

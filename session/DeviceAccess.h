@@ -1,33 +1,62 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+struct FileLayout;
+
 // On Linux the programmer needs no driver; what a new computer lacks is the user's access to its
 // devices, which the udev rules grant. This is the driver installation's meaning there.
+
+// How a started program ended.
+struct ProcessEnd {
+    bool started = true;   // false: it could not be started at all
+    bool crashed = false;  // ended by a signal
+    int exitCode = 0;
+    std::string output;    // what it wrote (stdout and stderr together)
+};
 
 // What the step asks of the system; tests put their own answers in place.
 struct DeviceAccessSystem {
     std::function<bool()> rulesInstalled;                       // 60-quenlark.rules in a udev rules folder
     std::function<std::vector<std::string>()> programmerNodes;  // device nodes of the attached programmers
     std::function<bool(const std::string& node)> canOpen;       // this user may read and write the node
-    // Starts `program` with `arguments` (argv, no shell) and does not wait; false if it did not start.
-    std::function<bool(const std::string& program, const std::vector<std::string>& arguments)> startDetached;
-    std::function<bool(const std::string& path)> isExecutable;
+    // Starts `program` with `arguments` (argv, no shell) and returns at once; `ended` runs once on
+    // this thread's event loop when it has ended or could not start.
+    std::function<void(const std::string& program, const std::vector<std::string>& arguments,
+                       std::function<void(const ProcessEnd&)> ended)>
+        run;
+    // The real path of a program only root can change (device/RootOnlyProgram.h), or nullopt.
+    std::function<std::optional<std::string>(const std::string& path)> rootOnlyProgram;
 };
 // The real system; restored by assigning RealDeviceAccessSystem().
 DeviceAccessSystem& DeviceAccessHooks();
 DeviceAccessSystem RealDeviceAccessSystem();
 
 enum class DeviceAccessStep {
-    Reachable,            // the rules are installed and every attached programmer opens: nothing to do
-    InstallerStarted,     // pkexec runs the rule installer; the program does not wait for it
-    InstallerNotStarted,  // the user is told what to run by hand
+    Reachable,         // the rules are installed and every attached programmer opens: nothing to do
+    InstallerStarted,  // pkexec runs the rule installer; the program goes on and hears of its end later
+    ByHand,            // the user is told what to run by hand
 };
 
-// After "You need a driver update." and OK: starts `ruleInstaller` through pkexec unless the
-// rules are installed and every attached programmer can be opened.
-DeviceAccessStep EnsureDeviceAccess(const std::string& ruleInstaller);
+// How the rule installer started through pkexec ended.
+enum class RuleInstallEnd {
+    Installed,
+    NotStarted,  // pkexec could not be started
+    Cancelled,   // the user dismissed the password dialog
+    Refused,     // not authorised, or no way to ask for the password
+    Failed,      // the installer failed or was killed
+};
 
-// The one message when the installer cannot be started.
-std::string ManualRuleInstallText(const std::string& ruleInstaller);
+// After "You need a driver update." and OK: unless the rules are installed and every attached
+// programmer can be opened, starts the layout's rule installer through pkexec, when the layout is
+// an installed one and only root can change that installer. A portable copy's installer lies in a
+// folder its user (or anyone) may write, so it is never given the administrator's password.
+// `ended` runs once, later, when InstallerStarted was returned; `message` is what to tell the user
+// (empty when there is nothing to say).
+DeviceAccessStep EnsureDeviceAccess(const FileLayout& layout,
+                                    std::function<void(RuleInstallEnd end, const std::string& message)> ended);
+
+// The advice to install the rules by hand.
+std::string ManualRuleInstallText(const FileLayout& layout);

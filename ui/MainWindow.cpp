@@ -638,10 +638,14 @@ void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
 void MainWindow::StartDriverInstallation() {
     if (DriverCheckPasses(registryVersion)) return;
     // Here the driver is the udev rules; a Windows build would launch ChooseDriverInstaller's pick.
-    const std::string& installer = CurrentFileLayout().ruleInstaller;
-    // Without waiting: the user goes on to Connection as after any driver installation.
-    if (EnsureDeviceAccess(installer) == DeviceAccessStep::InstallerNotStarted)
-        prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(installer)));
+    const FileLayout& layout = CurrentFileLayout();
+    // Without waiting: the user goes on to Connection as after any driver installation, and hears
+    // how the installation ended once it has.
+    const QPointer<MainWindow> window(this);
+    const DeviceAccessStep step = EnsureDeviceAccess(layout, [window](RuleInstallEnd, const std::string& message) {
+        if (window && !message.empty()) prompts::Inform(window, QString::fromStdString(message));
+    });
+    if (step == DeviceAccessStep::ByHand) prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(layout)));
 }
 
 void MainWindow::OnReceiveNotification() {

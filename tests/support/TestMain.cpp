@@ -12,9 +12,7 @@ int main(int argc, char** argv) {
     // attached unless a test says otherwise.
     DeviceAccessHooks().rulesInstalled = [] { return true; };
     DeviceAccessHooks().programmerNodes = [] { return std::vector<std::string>{}; };
-    DeviceAccessHooks().startDetached = [](const std::string& program, const std::vector<std::string>&) {
-        ADD_FAILURE() << "a test started " << program;
-        return false;
-    };
+    DeviceAccessHooks().run = [](const std::string& program, const std::vector<std::string>&,
+                                 std::function<void(const ProcessEnd&)>) { ADD_FAILURE() << "a test started " << program; };
     return RUN_ALL_TESTS();
 }

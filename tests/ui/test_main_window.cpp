@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "session/DeviceAccess.h"
 #include "session/FileLayout.h"
 #include "session/SettingsStore.h"
+#include "device/RootOnlyProgram.h"
 #include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
 
@@ -577,59 +579,81 @@ TEST(MessageBoxes, CarryTheProgramsTitle) {
 }
 
 // The driver step on Linux: after "You need a driver update." and OK, the udev rules are installed
-// through pkexec unless this user already reaches every attached programmer.
+// through pkexec unless this user already reaches every attached programmer; pkexec runs only the
+// installed copy's installer, and only when root alone can change it.
 class DriverStep : public MainWindowFixture {
 protected:
+    enum class Copy { Portable, Installed, InstalledWritableByOthers, InstalledWithoutInstaller };
+
     DriverStep() : saved_(DeviceAccessHooks()) {
-        DeviceAccessHooks().startDetached = [this](const std::string& program, const std::vector<std::string>& arguments) {
+        DeviceAccessHooks().run = [this](const std::string& program, const std::vector<std::string>& arguments,
+                                         std::function<void(const ProcessEnd&)> ended) {
             std::string line = program;
             for (const std::string& argument : arguments) line += " " + argument;
             started.push_back(line);
-            return startWorks;
+            pending = std::move(ended);
         };
+        // The test's folder stands for /: the folders above it are the machine's temporary ones.
+        DeviceAccessHooks().rootOnlyProgram = [this](const std::string& path) { return RootOnlyProgram(path, folder.Path()); };
     }
     ~DriverStep() override { DeviceAccessHooks() = saved_; }
 
-    std::string Installer() const { return folder.Path() + "/quenlark-install-udev-rules"; }
+    // The program as a portable copy in the test's folder, or installed under <folder>/usr.
+    void Place(Copy copy) {
+        if (copy == Copy::Portable) {
+            SetFileLayout(PortableLayout(folder.Path()));
+            return;
+        }
+        SetFileLayout(ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
+                                        folder.Path() + "/config", folder.Path() + "/state"}));
+        QDir().mkpath(QString::fromStdString(folder.Path() + "/usr/libexec/quenlark"));
+        QFile::remove(QString::fromStdString(Installer()));
+        if (copy == Copy::InstalledWithoutInstaller) return;
+        folder.WriteFile("usr/libexec/quenlark/quenlark-install-udev-rules", "#!/bin/sh\n");
+        ::chmod(Installer().c_str(), copy == Copy::InstalledWritableByOthers ? 0757 : 0755);
+    }
+    std::string Installer() const { return CurrentFileLayout().ruleInstaller; }
+    std::string RulesBesideInstaller() const {
+        return Installer().substr(0, Installer().find_last_of('/')) + "/60-quenlark.rules";
+    }
+    QList<QMessageBox*> Boxes() const { return window->findChildren<QMessageBox*>(); }
 
     std::vector<std::string> started;
-    bool startWorks = true;
+    std::function<void(const ProcessEnd&)> pending;
 
 private:
     DeviceAccessSystem saved_;
 };
 
 TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
+    enum class Expect { Nothing, Pkexec, ByHand };
     struct Case {
         const char* what;
+        Copy copy;
         bool rulesInstalled;
         std::vector<std::string> nodes;  // attached programmers; "-" at the start: not openable
-        bool installerPresent;
-        bool startWorks;
         QMessageBox::StandardButton answer;  // to "You need a driver update."
-        bool expectStarted;
-        bool expectManualText;
+        Expect expect;
     };
     const Case cases[] = {
-        {"rules in place, every programmer opens", true, {"/dev/ttyACM0", "/dev/hidraw1"}, true, true, QMessageBox::Ok, false, false},
-        {"rules in place, nothing attached", true, {}, true, true, QMessageBox::Ok, false, false},
-        {"rules in place, one programmer refused", true, {"/dev/ttyACM0", "-/dev/hidraw1"}, true, true, QMessageBox::Ok, true, false},
-        {"no rules", false, {}, true, true, QMessageBox::Ok, true, false},
-        {"no rules, pkexec cannot start", false, {}, true, false, QMessageBox::Ok, true, true},
-        {"no rules, no installer beside the program", false, {}, false, true, QMessageBox::Ok, false, true},
-        {"the user declines", false, {}, true, true, QMessageBox::Cancel, false, false},
+        {"rules in place, every programmer opens", Copy::Installed, true, {"/dev/ttyACM0", "/dev/hidraw1"}, QMessageBox::Ok, Expect::Nothing},
+        {"rules in place, nothing attached", Copy::Installed, true, {}, QMessageBox::Ok, Expect::Nothing},
+        {"rules in place, one programmer refused", Copy::Installed, true, {"/dev/ttyACM0", "-/dev/hidraw1"}, QMessageBox::Ok, Expect::Pkexec},
+        {"no rules, installed", Copy::Installed, false, {}, QMessageBox::Ok, Expect::Pkexec},
+        {"no rules, a portable copy", Copy::Portable, false, {}, QMessageBox::Ok, Expect::ByHand},
+        {"rules in place, a portable copy, one programmer refused", Copy::Portable, true, {"-/dev/ttyACM0"}, QMessageBox::Ok, Expect::ByHand},
+        {"no rules, the installed installer writable by others", Copy::InstalledWritableByOthers, false, {}, QMessageBox::Ok, Expect::ByHand},
+        {"no rules, no installed installer", Copy::InstalledWithoutInstaller, false, {}, QMessageBox::Ok, Expect::ByHand},
+        {"the user declines", Copy::Installed, false, {}, QMessageBox::Cancel, Expect::Nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A file of root's that no one else may write is made as root only.
+        if (c.expect == Expect::Pkexec && ::geteuid() != 0) continue;
         started.clear();
         responder.messages.clear();
         responder.answer = c.answer;
-        startWorks = c.startWorks;
-        QFile::remove(QString::fromStdString(Installer()));
-        if (c.installerPresent) {
-            folder.WriteFile("quenlark-install-udev-rules", "#!/bin/sh\n");
-            QFile::setPermissions(QString::fromStdString(Installer()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        Place(c.copy);
         DeviceAccessHooks().rulesInstalled = [&c] { return c.rulesInstalled; };
         DeviceAccessHooks().programmerNodes = [&c] {
             std::vector<std::string> nodes;
@@ -641,19 +665,79 @@ TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
         };
         Start();
         EXPECT_EQ(responder.messages, QStringList{"You need a driver update."});
-        EXPECT_EQ(started, c.expectStarted ? std::vector<std::string>{"pkexec " + Installer()} : std::vector<std::string>{});
+        EXPECT_EQ(started, c.expect == Expect::Pkexec ? std::vector<std::string>{"pkexec " + Installer()} : std::vector<std::string>{});
         // The advice stays up beside the window without holding it: Connection still answers.
-        const QList<QMessageBox*> advice = window->findChildren<QMessageBox*>();
-        ASSERT_EQ(advice.size(), c.expectManualText ? 1 : 0);
-        if (c.expectManualText) {
+        const QList<QMessageBox*> advice = Boxes();
+        ASSERT_EQ(advice.size(), c.expect == Expect::ByHand ? 1 : 0);
+        if (c.expect == Expect::ByHand) {
+            const std::string text = advice[0]->text().toStdString();
             EXPECT_TRUE(advice[0]->isVisible());
-            EXPECT_TRUE(advice[0]->text().contains(QString::fromStdString("sudo " + Installer()))) << advice[0]->text().toStdString();
+            EXPECT_EQ(advice[0]->windowTitle(), "QUENLARK");
+            // The rules are copied by the administrator's hand, and nothing beside them is run as root.
+            EXPECT_NE(text.find("sudo install -m 0644 " + RulesBesideInstaller() + " /etc/udev/rules.d/60-quenlark.rules"),
+                      std::string::npos) << text;
+            EXPECT_EQ(text.find("sudo " + Installer()), std::string::npos) << text;
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
         }
         window.reset();
         CurrentSettings() = {};
     }
+}
+
+// pkexec is waited for beside the window; how it ended is told once, with what to do by hand
+// when the rules did not get installed.
+TEST_F(DriverStep, HowTheInstallerEndedIsToldOnceWithoutHoldingTheWindow) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's that no one else may write is made as root only";
+    struct Case {
+        const char* what;
+        ProcessEnd end;
+        std::vector<std::string> says;  // empty: no box
+    };
+    const std::string byHand = "sudo " + (folder.Path() + "/usr/libexec/quenlark/quenlark-install-udev-rules");
+    const Case cases[] = {
+        {"installed", {true, false, 0, "The programmer's device rules are in place; unplug ...\n"}, {}},
+        {"pkexec could not start", {false, false, -1, ""}, {"could not be installed from here", byHand}},
+        {"the password dialog dismissed", {true, false, 126, ""}, {"The password dialog was closed", byHand}},
+        {"not authorised",
+         {true, false, 127, "Error executing command as another user: Not authorized\n"},
+         {"permission was not given", "(Error executing command as another user: Not authorized)", byHand}},
+        {"the installer refused the rules",
+         {true, false, 1, "quenlark-install-udev-rules: /x/60-quenlark.rules is a symbolic link; nothing was installed.\n"},
+         {"could not be installed:\nquenlark-install-udev-rules: /x/60-quenlark.rules is a symbolic link", byHand}},
+        {"the installer failed without a word", {true, false, 3, ""}, {"ended with status 3", byHand}},
+        {"the installer was killed", {true, true, 0, ""}, {"the installer was stopped", byHand}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        started.clear();
+        pending = nullptr;
+        Place(Copy::Installed);
+        DeviceAccessHooks().rulesInstalled = [] { return false; };
+        Start();
+        ASSERT_EQ(started.size(), 1u);
+        ASSERT_TRUE(pending);
+        // Running: the window answers and nothing is said yet.
+        EXPECT_TRUE(Boxes().isEmpty());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
+        pending(c.end);
+        const QList<QMessageBox*> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), c.says.empty() ? 0 : 1);
+        if (!c.says.empty()) {
+            EXPECT_EQ(boxes[0]->windowTitle(), "QUENLARK");
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            for (const std::string& part : c.says)
+                EXPECT_NE(boxes[0]->text().toStdString().find(part), std::string::npos) << part << "\nin: " << boxes[0]->text().toStdString();
+        }
+        window.reset();
+        CurrentSettings() = {};
+    }
+    // An installer that ends after the window has gone tells no one.
+    Start();
+    ASSERT_TRUE(pending);
+    window.reset();
+    pending({true, false, 126, ""});
 }
 
 TEST_F(DriverStep, APassingDriverCheckOpensThePortCheckAndInstallsNothing) {
