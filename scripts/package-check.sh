@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it without installing anything on this
-# machine: the package's files, the validators on the desktop entry and the metainfo, the udev
+# machine: the package's files, lintian, the validators on the desktop entry and the metainfo, the udev
 # rules, and a first start of the unpacked program with private XDG folders.
 # Usage: bash scripts/package-check.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
@@ -26,7 +26,9 @@ for file in usr/bin/quenlark usr/bin/quenlark-cli usr/bin/quenlark-programmer-si
             usr/lib/udev/rules.d/60-quenlark.rules usr/libexec/quenlark/quenlark-install-udev-rules \
             usr/libexec/quenlark/60-quenlark.rules usr/share/applications/quenlark.desktop \
             usr/share/icons/hicolor/32x32/apps/quenlark.png usr/share/metainfo/org.quenlark.Quenlark.metainfo.xml \
-            usr/share/quenlark/Quenlark.ini usr/share/doc/quenlark/copyright; do
+            usr/share/quenlark/Quenlark.ini usr/share/doc/quenlark/copyright usr/share/doc/quenlark/changelog.gz \
+            usr/share/man/man1/quenlark.1.gz usr/share/man/man1/quenlark-cli.1.gz \
+            usr/share/man/man1/quenlark-programmer-simulator.1.gz; do
   [ -e "$root/$file" ] || fail "$file is missing"
 done
 # Nothing beside the program would make the installed copy a portable one.
@@ -34,6 +36,11 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "== Depends: $depends"
 case "$depends" in *libqt6widgets6*) ;; *) fail "the dependencies were not computed from the libraries" ;; esac
+
+echo "== lintian"
+# Every error and warning fails the check, so the package stays clean.
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
+echo "clean"
 
 echo "== desktop-file-validate"
 desktop-file-validate "$root/usr/share/applications/quenlark.desktop"
@@ -52,7 +59,8 @@ cmp -s "$root/usr/libexec/quenlark/60-quenlark.rules" "$root/usr/lib/udev/rules.
   fail "the rule installer does not find the packaged rules"
 # The installer refuses a link, and the program gives pkexec only an installer root alone can change.
 [ ! -L "$root/usr/libexec/quenlark/60-quenlark.rules" ] || fail "the rules beside the installer are a link"
-dpkg-deb -c "$deb" | grep -Eq '^-rwxr-xr-x root/root .* \./usr/libexec/quenlark/quenlark-install-udev-rules$' ||
+listing=$(dpkg-deb -c "$deb")
+grep -Eq '^-rwxr-xr-x root/root .* \./usr/libexec/quenlark/quenlark-install-udev-rules$' <<<"$listing" ||
   fail "the rule installer is not root's with mode 0755"
 
 echo "== command line"

@@ -29,16 +29,22 @@ constexpr long kSplitPauseMs = 40;
 constexpr long long kFloodLimitBytes = 256LL << 20;
 constexpr std::chrono::seconds kFloodLimit{20};
 
-const char* const kUsage =
-    "usage: quenlark-sim --model MIRALDOS|TORVEK|PELLWIN|ZUNOVEX|QUENLARK [--version CODE]\n"
-    "                    [--register FILE] [--device-name NAME] [--link PATH] [--pager MODEL]\n"
-    "                    [--silent] [--no-soh] [--nul] [--wrong-model WORD] [--success-extra]\n"
-    "                    [--split] [--unplug-after N] [--flood-after N] [--record FILE]\n"
-    "Prints the port as its first line, answers the tool until SIGINT or SIGTERM.\n"
-    "--flood-after N: after the Nth frame, send bytes as fast as the port takes them, ignoring\n"
-    "  the baud rate as a faulty programmer does (at most 256 MiB or 20 s).\n"
-    "--wrong-model WORD: the pager in the cradle is WORD: READ leads with it and model\n"
-    "  queries are answered YES only for it (identify still names the programmer).\n";
+// The usage text under the name the program was started by: the package installs it as
+// quenlark-programmer-simulator.
+std::string Usage(const char* argv0) {
+    std::string name = argv0 && *argv0 ? argv0 : "quenlark-sim";
+    if (const std::string::size_type slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    const std::string indent(std::string("usage: ").size() + name.size() + 1, ' ');
+    return "usage: " + name + " --model MIRALDOS|TORVEK|PELLWIN|ZUNOVEX|QUENLARK [--version CODE]\n" + indent +
+           "[--register FILE] [--device-name NAME] [--link PATH] [--pager MODEL]\n" + indent +
+           "[--silent] [--no-soh] [--nul] [--wrong-model WORD] [--success-extra]\n" + indent +
+           "[--split] [--unplug-after N] [--flood-after N] [--record FILE]\n"
+           "Prints the port as its first line, answers the tool until SIGINT or SIGTERM.\n"
+           "--flood-after N: after the Nth frame, send bytes as fast as the port takes them, ignoring\n"
+           "  the baud rate as a faulty programmer does (at most 256 MiB or 20 s).\n"
+           "--wrong-model WORD: the pager in the cradle is WORD: READ leads with it and model\n"
+           "  queries are answered YES only for it (identify still names the programmer).\n";
+}
 
 struct Args {
     SimOptions sim;
@@ -256,9 +262,13 @@ void RemoveRegistration(const std::string& file, const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << Usage(argv[0]);
+        return 0;
+    }
     Args args;
     if (!ParseArgs(argc, argv, args)) {
-        std::cerr << kUsage;
+        std::cerr << Usage(argv[0]);
         return 2;
     }
     Recorder recorder(args.recordFile);
