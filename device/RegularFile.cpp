@@ -1,5 +1,6 @@
 #include "device/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -73,4 +74,17 @@ int WriteAll(int fd, std::string_view bytes) {
         written += std::size_t(n);
     }
     return 0;
+}
+
+std::optional<FileTail> ReadFileTail(const std::string& path, std::size_t limit) {
+    RegularFile file(path, O_RDONLY);
+    struct stat info {};
+    if (!file.IsOpen() || fstat(file.Fd(), &info) != 0) return std::nullopt;
+    const auto size = std::uint64_t(std::max<off_t>(info.st_size, 0));
+    FileTail tail;
+    tail.skipped = size > limit ? size - limit : 0;
+    if (lseek(file.Fd(), off_t(tail.skipped), SEEK_SET) < 0) return std::nullopt;
+    // What the file holds from there; it may have grown or shrunk since fstat.
+    tail.bytes = file.Read(std::size_t(size - tail.skipped));
+    return tail;
 }

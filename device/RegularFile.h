@@ -1,6 +1,8 @@
 #pragma once
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,3 +38,13 @@ private:
 
 // Writes all of `bytes` to `fd`; the errno of the failure, or 0.
 int WriteAll(int fd, std::string_view bytes);
+
+// The end of a file that may be far larger than anyone would read whole.
+struct FileTail {
+    std::string bytes;          // the last bytes of the file, at most the limit asked for
+    std::uint64_t skipped = 0;  // the bytes before them, left unread
+};
+// The last `limit` bytes of the regular file at `path` (all of it when it is shorter); nullopt when
+// it is not a regular file that can be read. Memory is taken by what is read, never by the file's
+// size, which a sparse or growing file may give as anything.
+std::optional<FileTail> ReadFileTail(const std::string& path, std::size_t limit);
