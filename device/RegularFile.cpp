@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int kNotRegular = -1;
+constexpr int kSymbolicLink = -2;
 }  // namespace
 
 RegularFile::RegularFile(const std::string& path, int flags) {
@@ -16,6 +17,7 @@ RegularFile::RegularFile(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         error_ = errno;
+        if (error_ == ELOOP && (flags & O_NOFOLLOW) && IsSymbolicLink(path)) error_ = kSymbolicLink;
         // A pipe opened for writing without a reader fails with a code that says little.
         struct stat info {};
         if (error_ == ENXIO && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) error_ = kNotRegular;
@@ -42,7 +44,13 @@ RegularFile::~RegularFile() {
 
 std::string RegularFile::Reason() const {
     if (error_ == kNotRegular) return "Not a regular file";
+    if (error_ == kSymbolicLink) return "A symbolic link";
     return std::strerror(error_);
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::string RegularFile::Read(std::size_t limit) {

@@ -13,7 +13,8 @@
 class RegularFile {
 public:
     // `flags` as for open(2). A file that nobody may write counts as read-only here also to the
-    // administrator, as the read-only attribute is on Windows.
+    // administrator, as the read-only attribute is on Windows. With O_NOFOLLOW a symbolic link in
+    // the path's last place is refused as such.
     RegularFile(const std::string& path, int flags);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
@@ -33,8 +34,11 @@ public:
 
 private:
     int fd_ = -1;
-    int error_ = 0;  // errno of the failure; -1: not a regular file
+    int error_ = 0;  // errno of the failure; -1: not a regular file; -2: a refused symbolic link
 };
+
+// Whether `path` itself is a symbolic link (not followed).
+bool IsSymbolicLink(const std::string& path);
 
 // Writes all of `bytes` to `fd`; the errno of the failure, or 0.
 int WriteAll(int fd, std::string_view bytes);

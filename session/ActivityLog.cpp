@@ -67,6 +67,7 @@ std::string LogFolder() { return CurrentFileLayout().logFolder; }
 
 void LogEvent(const std::string& key, const std::string& detail) {
     const LocalTime now = NowLocal();
-    RegularFile file(LogFilePath(now), O_WRONLY | O_APPEND | O_CREAT);
+    // A symbolic link in the day's place would send the entries to whatever it points at.
+    RegularFile file(LogFilePath(now), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
     file.Write(LogEntryBytes(key, detail, now));
 }

@@ -17,5 +17,6 @@ std::string LogFilePath(const LocalTime& time);
 // separator, CR LF; a "[PO]" line is preceded by an empty line.
 std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time);
 
-// Appends one entry to today's file. A file that cannot be opened loses the entry silently.
+// Appends one entry to today's file. A file that cannot be opened loses the entry silently; so does
+// a symbolic link in its place (PrepareFileLayout names one at the start).
 void LogEvent(const std::string& key, const std::string& detail);

@@ -10,7 +10,9 @@
 
 #include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
+#include "session/ActivityLog.h"
 #include "session/AtomicFile.h"
+#include "session/Clock.h"
 
 namespace {
 
@@ -89,11 +91,23 @@ const FileLayout& CurrentFileLayout() {
 
 void SetFileLayout(std::optional<FileLayout> layout) { Decided() = std::move(layout); }
 
+namespace {
+
+// Today's log when a symbolic link holds its place: the log writes nothing through it.
+std::optional<std::string> LinkedDayLogProblem(const FileLayout& layout) {
+    const std::string path = layout.logFolder + "/" + LogFileName(NowLocal());
+    if (!IsSymbolicLink(path)) return std::nullopt;
+    return "Today's activity log " + path + " is a symbolic link: nothing is written to it.";
+}
+
+}  // namespace
+
 std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
     std::vector<std::string> problems;
     if (layout.portable) {
         std::error_code ignored;
         std::filesystem::create_directories(layout.logFolder, ignored);
+        if (auto problem = LinkedDayLogProblem(layout)) problems.push_back(*problem);
         return problems;
     }
     const std::string configFolder = std::filesystem::path(layout.settingsFile).parent_path().string();
@@ -112,5 +126,7 @@ std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
     if (const std::string reason = MakeWritableFolder(layout.logFolder); !reason.empty())
         problems.push_back("Cannot use the folder " + layout.logFolder + " (" + reason +
                            "): the activity log is not kept.");
+    else if (auto problem = LinkedDayLogProblem(layout))
+        problems.push_back(*problem);
     return problems;
 }

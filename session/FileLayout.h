@@ -38,5 +38,6 @@ void SetFileLayout(std::optional<FileLayout> layout);
 
 // Creates the folders the layout writes to and, installed, seeds Quenlark.ini from the data
 // folder's copy when the user has none yet. Returns one text for the user per folder that cannot
-// be created or written (none for a portable copy: its LOG folder fails silently, as it always did).
+// be created or written (none for a portable copy: its LOG folder fails silently, as it always did),
+// and one when today's log is a symbolic link, which the log refuses to write through.
 std::vector<std::string> PrepareFileLayout(const FileLayout& layout);
