@@ -46,7 +46,10 @@ std::string LogFileName(const LocalTime& time) {
            "]_Quenlark_log.txt";
 }
 
-std::string LogFilePath(const LocalTime& time) { return LogFolder() + "/" + LogFileName(time); }
+std::string LogFilePath(const LocalTime& time) {
+    const std::string folder = LogFolder();
+    return folder.empty() ? std::string() : folder + "/" + LogFileName(time);
+}
 
 std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time) {
     std::string line = key;

@@ -10,7 +10,7 @@ std::string LogFolder();
 
 // "[2017-03-09]_Quenlark_log.txt": year without leading zeros, month and day as written by the clock.
 std::string LogFileName(const LocalTime& time);
-// The day's file in LogFolder(); only the date of `time` counts.
+// The day's file in LogFolder(); only the date of `time` counts. "" when there is no log folder.
 std::string LogFilePath(const LocalTime& time);
 
 // The bytes one entry appends: the key's line text with the time filled in, the detail without a
