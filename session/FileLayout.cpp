@@ -12,7 +12,7 @@
 #include "device/RegularFile.h"
 #include "device/UserAccount.h"
 #include "session/ActivityLog.h"
-#include "session/AtomicFile.h"
+#include "device/AtomicFile.h"
 #include "session/Clock.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <fcntl.h>
 
-#include "session/AtomicFile.h"
+#include "device/AtomicFile.h"
 #include "device/RegularFile.h"
 #include "session/FileLayout.h"
 
