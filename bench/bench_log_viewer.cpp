@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -70,7 +71,10 @@ void LoadIntoTheViewersList(benchmark::State& state) {
         view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view.setModel(&model);
         view.resize(600, 400);
+        QEventLoop read;
+        QObject::connect(&model, &LogLinesModel::Loaded, &read, &QEventLoop::quit);
         model.Load(Day().path);
+        read.exec();  // the day is read on a worker thread
         view.scrollToBottom();
         view.grab();
         rows = model.rowCount();

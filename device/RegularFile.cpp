@@ -1,5 +1,6 @@
 #include "device/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 
 namespace {
 constexpr int kNotRegular = -1;
+constexpr int kSymbolicLink = -2;
 }  // namespace
 
 RegularFile::RegularFile(const std::string& path, int flags) {
@@ -15,6 +17,7 @@ RegularFile::RegularFile(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         error_ = errno;
+        if (error_ == ELOOP && (flags & O_NOFOLLOW) && IsSymbolicLink(path)) error_ = kSymbolicLink;
         // A pipe opened for writing without a reader fails with a code that says little.
         struct stat info {};
         if (error_ == ENXIO && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) error_ = kNotRegular;
@@ -41,7 +44,13 @@ RegularFile::~RegularFile() {
 
 std::string RegularFile::Reason() const {
     if (error_ == kNotRegular) return "Not a regular file";
+    if (error_ == kSymbolicLink) return "A symbolic link";
     return std::strerror(error_);
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::string RegularFile::Read(std::size_t limit) {
@@ -73,4 +82,17 @@ int WriteAll(int fd, std::string_view bytes) {
         written += std::size_t(n);
     }
     return 0;
+}
+
+std::optional<FileTail> ReadFileTail(const std::string& path, std::size_t limit) {
+    RegularFile file(path, O_RDONLY);
+    struct stat info {};
+    if (!file.IsOpen() || fstat(file.Fd(), &info) != 0) return std::nullopt;
+    const auto size = std::uint64_t(std::max<off_t>(info.st_size, 0));
+    FileTail tail;
+    tail.skipped = size > limit ? size - limit : 0;
+    if (lseek(file.Fd(), off_t(tail.skipped), SEEK_SET) < 0) return std::nullopt;
+    // What the file holds from there; it may have grown or shrunk since fstat.
+    tail.bytes = file.Read(std::size_t(size - tail.skipped));
+    return tail;
 }

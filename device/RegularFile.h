@@ -1,6 +1,8 @@
 #pragma once
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,8 @@
 class RegularFile {
 public:
     // `flags` as for open(2). A file that nobody may write counts as read-only here also to the
-    // administrator, as the read-only attribute is on Windows.
+    // administrator, as the read-only attribute is on Windows. With O_NOFOLLOW a symbolic link in
+    // the path's last place is refused as such.
     RegularFile(const std::string& path, int flags);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
@@ -31,8 +34,21 @@ public:
 
 private:
     int fd_ = -1;
-    int error_ = 0;  // errno of the failure; -1: not a regular file
+    int error_ = 0;  // errno of the failure; -1: not a regular file; -2: a refused symbolic link
 };
+
+// Whether `path` itself is a symbolic link (not followed).
+bool IsSymbolicLink(const std::string& path);
 
 // Writes all of `bytes` to `fd`; the errno of the failure, or 0.
 int WriteAll(int fd, std::string_view bytes);
+
+// The end of a file that may be far larger than anyone would read whole.
+struct FileTail {
+    std::string bytes;          // the last bytes of the file, at most the limit asked for
+    std::uint64_t skipped = 0;  // the bytes before them, left unread
+};
+// The last `limit` bytes of the regular file at `path` (all of it when it is shorter); nullopt when
+// it is not a regular file that can be read. Memory is taken by what is read, never by the file's
+// size, which a sparse or growing file may give as anything.
+std::optional<FileTail> ReadFileTail(const std::string& path, std::size_t limit);

@@ -46,7 +46,10 @@ std::string LogFileName(const LocalTime& time) {
            "]_Quenlark_log.txt";
 }
 
-std::string LogFilePath(const LocalTime& time) { return LogFolder() + "/" + LogFileName(time); }
+std::string LogFilePath(const LocalTime& time) {
+    const std::string folder = LogFolder();
+    return folder.empty() ? std::string() : folder + "/" + LogFileName(time);
+}
 
 std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time) {
     std::string line = key;
@@ -67,6 +70,7 @@ std::string LogFolder() { return CurrentFileLayout().logFolder; }
 
 void LogEvent(const std::string& key, const std::string& detail) {
     const LocalTime now = NowLocal();
-    RegularFile file(LogFilePath(now), O_WRONLY | O_APPEND | O_CREAT);
+    // A symbolic link in the day's place would send the entries to whatever it points at.
+    RegularFile file(LogFilePath(now), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
     file.Write(LogEntryBytes(key, detail, now));
 }

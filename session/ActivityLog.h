@@ -10,12 +10,13 @@ std::string LogFolder();
 
 // "[2017-03-09]_Quenlark_log.txt": year without leading zeros, month and day as written by the clock.
 std::string LogFileName(const LocalTime& time);
-// The day's file in LogFolder(); only the date of `time` counts.
+// The day's file in LogFolder(); only the date of `time` counts. "" when there is no log folder.
 std::string LogFilePath(const LocalTime& time);
 
 // The bytes one entry appends: the key's line text with the time filled in, the detail without a
 // separator, CR LF; a "[PO]" line is preceded by an empty line.
 std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time);
 
-// Appends one entry to today's file. A file that cannot be opened loses the entry silently.
+// Appends one entry to today's file. A file that cannot be opened loses the entry silently; so does
+// a symbolic link in its place (PrepareFileLayout names one at the start).
 void LogEvent(const std::string& key, const std::string& detail);

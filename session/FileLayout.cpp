@@ -10,7 +10,10 @@
 
 #include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
-#include "session/AtomicFile.h"
+#include "device/UserAccount.h"
+#include "session/ActivityLog.h"
+#include "device/AtomicFile.h"
+#include "session/Clock.h"
 
 namespace {
 
@@ -19,11 +22,21 @@ constexpr const char* kPortsName = "Quenlark.ports";
 constexpr const char* kRuleInstallerName = "quenlark-install-udev-rules";
 constexpr const char* kSystemPortsFile = "/etc/quenlark/Quenlark.ports";
 
-// An XDG variable counts only when it holds an absolute path.
-std::string XdgFolder(const std::string& value, const std::string& home, const char* fallback) {
-    if (!value.empty() && value.front() == '/') return value;
-    return home + "/" + fallback;
+// A folder below which the user's files may go: an absolute path other than the root folder, which
+// a missing HOME would otherwise make of "$HOME/.config".
+bool UsableBase(const std::string& folder) {
+    return folder.starts_with('/') && std::filesystem::path(folder).lexically_normal() != "/";
 }
+
+// An XDG variable counts only when it holds such a path; otherwise the folder is below the home
+// folder. "" when neither gives one.
+std::string XdgFolder(const std::string& value, const std::string& home, const char* fallback) {
+    if (UsableBase(value)) return value;
+    if (UsableBase(home)) return home + "/" + fallback;
+    return {};
+}
+
+constexpr const char* kNoHomeFolder = "No home folder for the user's files (HOME is unset and the user has none, or it is the root folder): ";
 
 std::string Beside(const std::string& programFolder, const std::string& relative) {
     return std::filesystem::path(programFolder + "/" + relative).lexically_normal().string();
@@ -45,6 +58,10 @@ std::string MakeWritableFolder(const std::string& folder) {
 
 }  // namespace
 
+std::string UserConfigFolder(const LayoutPlaces& places) {
+    return XdgFolder(places.configHome, places.home, ".config");
+}
+
 FileLayout PortableLayout(const std::string& programFolder) {
     FileLayout layout;
     layout.portable = true;
@@ -57,14 +74,18 @@ FileLayout PortableLayout(const std::string& programFolder) {
 
 FileLayout ChooseFileLayout(const LayoutPlaces& places) {
     if (places.programFolderHoldsSettings) return PortableLayout(places.programFolder);
-    const std::string config = XdgFolder(places.configHome, places.home, ".config") + "/Quenlark";
+    const std::string config = UserConfigFolder(places);
+    const std::string state = XdgFolder(places.stateHome, places.home, ".local/state");
     FileLayout layout;
     layout.portable = false;
-    layout.settingsFile = config + "/" + kSettingsName;
     // <prefix>/bin/quenlark: the data and helper folders are <prefix>/share and <prefix>/libexec.
     layout.settingsSeed = Beside(places.programFolder, std::string("../share/quenlark/") + kSettingsName);
-    layout.portsFiles = {config + "/" + kPortsName, kSystemPortsFile};
-    layout.logFolder = XdgFolder(places.stateHome, places.home, ".local/state") + "/quenlark/LOG";
+    if (!config.empty()) {
+        layout.settingsFile = config + "/Quenlark/" + kSettingsName;
+        layout.portsFiles.push_back(config + "/Quenlark/" + kPortsName);
+    }
+    layout.portsFiles.push_back(kSystemPortsFile);
+    if (!state.empty()) layout.logFolder = state + "/quenlark/LOG";
     layout.ruleInstaller = Beside(places.programFolder, std::string("../libexec/quenlark/") + kRuleInstallerName);
     return layout;
 }
@@ -76,6 +97,7 @@ LayoutPlaces RunningPlaces() {
     places.programFolderHoldsSettings =
         ::stat((places.programFolder + "/" + kSettingsName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
     places.home = qEnvironmentVariable("HOME").toStdString();
+    if (places.home.empty()) places.home = HomeFromPasswordDatabase();
     places.configHome = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
     places.stateHome = qEnvironmentVariable("XDG_STATE_HOME").toStdString();
     return places;
@@ -89,15 +111,29 @@ const FileLayout& CurrentFileLayout() {
 
 void SetFileLayout(std::optional<FileLayout> layout) { Decided() = std::move(layout); }
 
+namespace {
+
+// Today's log when a symbolic link holds its place: the log writes nothing through it.
+std::optional<std::string> LinkedDayLogProblem(const FileLayout& layout) {
+    const std::string path = layout.logFolder + "/" + LogFileName(NowLocal());
+    if (!IsSymbolicLink(path)) return std::nullopt;
+    return "Today's activity log " + path + " is a symbolic link: nothing is written to it.";
+}
+
+}  // namespace
+
 std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
     std::vector<std::string> problems;
     if (layout.portable) {
         std::error_code ignored;
         std::filesystem::create_directories(layout.logFolder, ignored);
+        if (auto problem = LinkedDayLogProblem(layout)) problems.push_back(*problem);
         return problems;
     }
     const std::string configFolder = std::filesystem::path(layout.settingsFile).parent_path().string();
-    if (const std::string reason = MakeWritableFolder(configFolder); !reason.empty()) {
+    if (layout.settingsFile.empty()) {
+        problems.push_back(std::string(kNoHomeFolder) + "the connection count is not kept.");
+    } else if (const std::string reason = MakeWritableFolder(configFolder); !reason.empty()) {
         problems.push_back("Cannot use the folder " + configFolder + " (" + reason +
                            "): the connection count is not kept.");
     } else {
@@ -109,8 +145,12 @@ std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
             if (seed.IsOpen()) WriteFileAtomically(layout.settingsFile, seed.Read(4096));
         }
     }
-    if (const std::string reason = MakeWritableFolder(layout.logFolder); !reason.empty())
+    if (layout.logFolder.empty())
+        problems.push_back(std::string(kNoHomeFolder) + "the activity log is not kept.");
+    else if (const std::string reason = MakeWritableFolder(layout.logFolder); !reason.empty())
         problems.push_back("Cannot use the folder " + layout.logFolder + " (" + reason +
                            "): the activity log is not kept.");
+    else if (auto problem = LinkedDayLogProblem(layout))
+        problems.push_back(*problem);
     return problems;
 }

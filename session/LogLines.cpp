@@ -1,13 +1,27 @@
 #include "session/LogLines.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <algorithm>
 
 #include "device/RegularFile.h"
 
-LogLines::LogLines(std::string bytes) : bytes_(std::move(bytes)) {
+LogLines::LogLines(std::string bytes, bool cutAtStart) : bytes_(std::move(bytes)), cut_(cutAtStart) {
+    std::size_t start = 0;
+    const auto skipLine = [&] {
+        const std::size_t end = bytes_.find('\n', start);
+        start = end == std::string::npos ? bytes_.size() : end + 1;
+    };
+    if (cut_) skipLine();
+    // Only the last kShownLogRows lines get rows: a file of nothing but line ends would otherwise
+    // need a row of memory for every byte.
+    std::size_t lines = std::size_t(std::count(bytes_.begin() + std::ptrdiff_t(start), bytes_.end(), '\n'));
+    if (start < bytes_.size() && bytes_.back() != '\n') ++lines;
+    if (lines > kShownLogRows) {
+        for (std::size_t left = lines - kShownLogRows; left > 0; --left) skipLine();
+        cut_ = true;
+    }
+    rows_.reserve(std::min(lines, kShownLogRows));
     std::size_t blanks = 0;
-    for (std::size_t start = 0; start < bytes_.size();) {
+    while (start < bytes_.size()) {
         std::size_t end = bytes_.find('\n', start);
         const std::size_t next = end == std::string::npos ? bytes_.size() : end + 1;
         if (end == std::string::npos) end = bytes_.size();
@@ -23,17 +37,10 @@ std::string LogLines::NumberText(std::size_t row) const {
     return rows_[row].length == 0 ? std::string() : std::to_string(rows_[row].number);
 }
 
-LogLines LoadLogLines(const std::string& path) {
-    RegularFile file(path, O_RDONLY);
-    if (!file.IsOpen()) return {};
-    constexpr std::size_t kChunk = 1 << 20;
-    std::string bytes;
-    // Room for the whole file at once: a long day grown chunk by chunk would need twice its size.
-    struct stat status {};
-    if (fstat(file.Fd(), &status) == 0 && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-    for (std::string chunk; !(chunk = file.Read(kChunk)).empty();) {
-        bytes += chunk;
-        if (chunk.size() < kChunk) break;
-    }
-    return LogLines(std::move(bytes));
+LogLines LoadLogLines(const std::string& path, std::size_t byteLimit) {
+    // One byte more than is shown: when it is a LF, the shown part begins with a whole line.
+    std::optional<FileTail> tail = ReadFileTail(path, byteLimit + 1);
+    if (!tail) return {};
+    const bool cut = tail->skipped > 0 || tail->bytes.size() > byteLimit;
+    return LogLines(std::move(tail->bytes), cut);
 }

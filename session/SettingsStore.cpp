@@ -1,10 +1,9 @@
 #include "session/SettingsStore.h"
 
-#include <QDir>
 #include <QSettings>
 #include <fcntl.h>
 
-#include "session/AtomicFile.h"
+#include "device/AtomicFile.h"
 #include "device/RegularFile.h"
 #include "session/FileLayout.h"
 
@@ -17,6 +16,7 @@ const char* kVersionKey = "Ver";
 // QSettings opens the file itself and would wait for good on a pipe: it gets the path only when
 // the file is a regular one or not there yet.
 bool UserStoreUsable() {
+    if (UserStorePath().empty()) return false;
     const RegularFile file(UserStorePath(), O_RDONLY);
     return file.IsOpen() || file.Absent();
 }
@@ -29,9 +29,8 @@ SettingsTokens& CurrentSettings() {
 }
 
 std::string UserStorePath() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-    return (base + QStringLiteral("/Quenlark/Quenlark.conf")).toStdString();
+    const std::string base = UserConfigFolder(RunningPlaces());
+    return base.empty() ? std::string() : base + "/Quenlark/Quenlark.conf";
 }
 
 bool LoadSettings(std::string& registryVersion) {
@@ -50,7 +49,7 @@ bool RecordConnection() {
     SettingsTokens& tokens = CurrentSettings();
     ++tokens.connectCount;
     // A file that cannot be written is left as it was; nothing is reported, as before.
-    WriteFileAtomically(SettingsFilePath(), ComposeSettingsFile(tokens));
+    if (!SettingsFilePath().empty()) WriteFileAtomically(SettingsFilePath(), ComposeSettingsFile(tokens));
     // A store that cannot be written is the key that cannot be created.
     bool stored = false;
     if (UserStoreUsable()) {

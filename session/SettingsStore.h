@@ -18,5 +18,6 @@ bool RecordConnection();
 // At least one connection so far and the per-user copy matches the installation's version word.
 bool DriverCheckPasses(const std::string& registryVersion);
 
-// The per-user store's file: $XDG_CONFIG_HOME/Quenlark/Quenlark.conf (default ~/.config).
+// The per-user store's file: $XDG_CONFIG_HOME/Quenlark/Quenlark.conf (default ~/.config); "" for a
+// user without a home folder (UserConfigFolder).
 std::string UserStorePath();

@@ -53,6 +53,7 @@ LogViewerDialog::LogViewerDialog(QWidget* parent) : QDialog(parent) {
     reload->hide();
 
     lines_ = new LogLinesModel(this);
+    connect(lines_, &LogLinesModel::Loaded, this, &LogViewerDialog::FitNumberColumn);
     auto* list = new QTableView(this);
     list->setObjectName(IdName(kList));
     list->setGeometry(layout.Rect(5, 25, 295, 175));
@@ -102,8 +103,9 @@ void LogViewerDialog::ShowDay(QDate day) {
     Reload();
 }
 
-void LogViewerDialog::Reload() {
-    lines_->Load(filePath_);
+void LogViewerDialog::Reload() { lines_->Load(filePath_); }
+
+void LogViewerDialog::FitNumberColumn() {
     // "No." keeps its width unless a long day's numbers would not fit in it.
     auto* list = ControlById<QTableView>(this, kList);
     const LogLines& lines = lines_->Lines();

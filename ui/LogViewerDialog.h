@@ -7,6 +7,7 @@ class LogLinesModel;
 
 // The log viewer (138): one day's activity log as a numbered list. The list is loaded as the
 // dialog opens, on today's date, but the list and the date picker show only after the password.
+// A day is read off the user-interface thread: the dialog answers, and can be closed, meanwhile.
 class LogViewerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -19,7 +20,9 @@ public:
 private:
     bool Reveal(const QString& password);
     void ShowDay(QDate day);
+    // Starts loading the day's file; the list is filled when it has been read (LogLinesModel).
     void Reload();
+    void FitNumberColumn();
 
     LogLinesModel* lines_ = nullptr;
     std::string filePath_;

@@ -4,13 +4,15 @@
 // The application object: one running instance, one main window for the program's whole life.
 class QuenlarkApp {
 public:
-    // lockFolder: where the single-instance lock lives (the user's runtime or temporary folder).
+    // lockFolder: where the single-instance lock lives (the user's runtime folder, or their own
+    // folder in the temporary folder); made when missing.
     explicit QuenlarkApp(QString lockFolder = DefaultLockFolder());
 
     // Runs the program; returns the exit code. A second instance shows its message and returns 0;
     // a lock that cannot be taken for another reason is named with that reason, and gives 1.
     int Run();
 
+    // The runtime folder, or <temporary folder>/quenlark-<user id> where there is none.
     static QString DefaultLockFolder();
 
 private:

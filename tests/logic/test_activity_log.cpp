@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "session/ActivityLog.h"
+#include "session/FileLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -87,6 +90,46 @@ TEST(ActivityLog, APipeInPlaceOfTodaysFileLosesTheEntry) {
     struct stat info {};
     ASSERT_EQ(lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A symbolic link in the day's place would send the entries to its target (a file the user or an
+// attacker chose): nothing is written through it, and the start names it once.
+TEST(ActivityLog, ASymbolicLinkInPlaceOfTodaysFileIsNotWrittenThrough) {
+    struct LinkCase {
+        const char* name;
+        const char* target;  // relative to the folder
+        bool targetExists;
+    };
+    const LinkCase cases[] = {
+        {"to a file", "elsewhere.txt", true},
+        {"to a file not there yet", "new.txt", false},
+        {"to another day's log", "LOG/[2017-03-08]_Quenlark_log.txt", true},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        FixedClock clock(kNineMarch);
+        if (c.targetExists) folder.WriteFile(c.target, "kept\n");
+        const std::string day = folder.Path() + "/LOG/" + LogFileName(kNineMarch);
+        ASSERT_EQ(symlink((folder.Path() + "/" + c.target).c_str(), day.c_str()), 0);
+
+        const std::vector<std::string> problems = PrepareFileLayout(CurrentFileLayout());
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], "Today's activity log " + day + " is a symbolic link: nothing is written to it.");
+
+        LogEvent("prog", "");
+        LogEvent("conn", "");
+        EXPECT_EQ(folder.ReadFile(c.target), c.targetExists ? "kept\n" : "");
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(folder.Path() + "/" + c.target)), c.targetExists);
+        struct stat info {};
+        ASSERT_EQ(lstat(day.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+    }
+    // A plain day file is no problem.
+    TempProgramFolder folder;
+    FixedClock clock(kNineMarch);
+    LogEvent("conn", "");
+    EXPECT_TRUE(PrepareFileLayout(CurrentFileLayout()).empty());
 }
 
 }  // namespace

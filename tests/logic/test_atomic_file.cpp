@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include "session/AtomicFile.h"
+#include "device/AtomicFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -124,6 +125,125 @@ TEST(AtomicFile, AFolderThatDoesNotExistIsReportedAndNothingIsWritten) {
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->empty());
     EXPECT_FALSE(QDir(QString::fromStdString(folder.Path() + "/missing")).exists());
+}
+
+TEST(AtomicFile, AnExistingFileIsWrittenInPlaceWhereARenameWouldChangeWhatAPlainWriteDoesNot) {
+    const struct {
+        bool exists;
+        bool folderWritable;
+        unsigned long links;
+        SaveWay way;
+    } cases[] = {
+        {true, true, 1, SaveWay::Rename},
+        {true, false, 1, SaveWay::InPlace},   // no new file can be made beside it
+        {true, true, 2, SaveWay::InPlace},    // its other names would keep the old contents
+        {true, false, 3, SaveWay::InPlace},
+        {false, true, 0, SaveWay::Rename},
+        {false, false, 0, SaveWay::Rename},   // a new file needs the folder: refused as a plain write is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseSaveWay(c.exists, c.folderWritable, c.links), c.way)
+            << c.exists << " " << c.folderWritable << " " << c.links;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+// TMPDIR, where copies made on the way go, pointed at `path` for the scope.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& path) : previous_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QByteArray::fromStdString(path)); }
+    ~TemporaryFolder() {
+        if (previous_.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", previous_);
+    }
+
+private:
+    QByteArray previous_;
+};
+
+TEST(AtomicFile, AFileWithOtherNamesKeepsThemAndAllGetTheNewBytes) {
+    for (const std::string& before : {std::string("old settings, longer than the new"), std::string("x")}) {
+        SCOPED_TRACE(before);
+        TempProgramFolder folder;
+        QDir().mkpath(QString::fromStdString(folder.Path() + "/copies"));
+        const TemporaryFolder copies(folder.Path() + "/copies");
+        folder.WriteFile("pager.txt", before);
+        const std::string path = folder.Path() + "/pager.txt";
+        const std::string other = folder.Path() + "/LOG/same-file.txt";
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        const ino_t inode = InodeOf(path);
+        EXPECT_EQ(WriteFileAtomically(path, "new settings\r\n"), std::nullopt);
+        EXPECT_EQ(folder.ReadFile("pager.txt"), "new settings\r\n");
+        EXPECT_EQ(folder.ReadFile("LOG/same-file.txt"), "new settings\r\n");
+        EXPECT_EQ(InodeOf(path), inode);
+        EXPECT_EQ(Entries(folder.Path() + "/copies"), std::vector<std::string>{});
+        EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"LOG", "copies", "pager.txt"}));
+    }
+}
+
+TEST(AtomicFile, WhenTheCopyCannotBeMadeTheFileIsNotTouched) {
+    TempProgramFolder folder;
+    const TemporaryFolder copies(folder.Path() + "/missing");
+    folder.WriteFile("pager.txt", "old settings");
+    const std::string path = folder.Path() + "/pager.txt";
+    ASSERT_EQ(link(path.c_str(), (folder.Path() + "/LOG/same-file.txt").c_str()), 0);
+    const std::optional<std::string> error = WriteFileAtomically(path, "new settings");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("temporary folder"), std::string::npos) << *error;
+    EXPECT_EQ(folder.ReadFile("pager.txt"), "old settings");
+}
+
+TEST(AtomicFile, TheReplacementKeepsTheOldFilesOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the administrator may give a file to another user";
+    TempProgramFolder folder;
+    const std::string path = folder.Path() + "/pager.txt";
+    folder.WriteFile("pager.txt", "old settings");
+    ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
+    ASSERT_EQ(chmod(path.c_str(), 02640), 0);
+    EXPECT_EQ(WriteFileAtomically(path, "new settings"), std::nullopt);
+    EXPECT_EQ(folder.ReadFile("pager.txt"), "new settings");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 12345u);
+    EXPECT_EQ(info.st_gid, 23456u);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(02640));
+}
+
+// A user may write a file that is theirs in a folder that is not: a plain write succeeds there,
+// so the save does too. The tests run as root, for whom every folder is writable: the save runs
+// in a child process as the user "nobody".
+TEST(AtomicFile, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to become another user";
+    TempProgramFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    const std::string locked = folder.Path() + "/locked";
+    const std::string copies = folder.Path() + "/copies";
+    ASSERT_EQ(mkdir(copies.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(copies.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    folder.WriteFile("locked/pager.txt", "old settings, longer than the new");
+    const std::string path = locked + "/pager.txt";
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("TMPDIR", copies.c_str(), 1);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        // Refused to a rename, as it was to the old save.
+        const bool folderRefusesNewFiles = access(locked.c_str(), W_OK) != 0;
+        _exit(!folderRefusesNewFiles ? 2 : WriteFileAtomically(path, "new settings") ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save failed; 2: the folder was writable; 3: no user change";
+    EXPECT_EQ(folder.ReadFile("locked/pager.txt"), "new settings");
+    EXPECT_EQ(Entries(locked), std::vector<std::string>{"pager.txt"});
+    EXPECT_EQ(Entries(copies), std::vector<std::string>{});
 }
 
 }  // namespace

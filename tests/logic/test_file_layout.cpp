@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "device/DeviceMap.h"
 #include "session/ActivityLog.h"
@@ -30,6 +33,12 @@ TEST(FileLayout, PortableBesideItsOwnSettingsFileElseTheXdgFolders) {
     defaults.settingsFile = "/home/u/.config/Quenlark/Quenlark.ini";
     defaults.portsFiles.front() = "/home/u/.config/Quenlark/Quenlark.ports";
     defaults.logFolder = "/home/u/.local/state/quenlark/LOG";
+    // Without a home folder (HOME unset and none in the password database, or "/"), nothing goes
+    // into the root folder: what would have been kept below it is not kept.
+    FileLayout homeless = installed;
+    homeless.settingsFile = "";
+    homeless.portsFiles = {"/etc/quenlark/Quenlark.ports"};
+    homeless.logFolder = "";
     FileLayout unpacked = installed;
     unpacked.settingsSeed = "/tmp/root/usr/share/quenlark/Quenlark.ini";
     unpacked.ruleInstaller = "/tmp/root/usr/libexec/quenlark/quenlark-install-udev-rules";
@@ -39,6 +48,13 @@ TEST(FileLayout, PortableBesideItsOwnSettingsFileElseTheXdgFolders) {
         {"installed, XDG folders unset", {"/usr/bin", false, "/home/u", "", ""}, defaults},
         {"relative XDG folders count as unset", {"/usr/bin", false, "/home/u", "c", "s/x"}, defaults},
         {"unpacked elsewhere", {"/tmp/root/usr/bin", false, "/home/u", "/c", "/s"}, unpacked},
+        {"no home folder, XDG folders unset", {"/usr/bin", false, "", "", ""}, homeless},
+        {"the root folder as home", {"/usr/bin", false, "/", "", ""}, homeless},
+        {"the root folder written otherwise", {"/usr/bin", false, "//.", "", "/.."}, homeless},
+        {"a relative home", {"/usr/bin", false, "home/u", "", ""}, homeless},
+        {"no home folder, XDG folders set", {"/usr/bin", false, "", "/c", "/s"}, installed},
+        {"XDG folders naming the root folder count as unset", {"/usr/bin", false, "/home/u", "/", "//"}, defaults},
+        {"a portable copy needs no home folder", {"/opt/q", true, "", "", ""}, portable},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseFileLayout(c.places), c.expected) << c.what;
 }
@@ -119,6 +135,52 @@ TEST_F(InstalledLayout, AFolderThatCannotBeMadeIsNamedAndTheOtherStillWorks) {
     EXPECT_NE(problems[0].find("activity log is not kept"), std::string::npos) << problems[0];
     EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
     LogEvent("conn", "");  // dropped, silently
+}
+
+// A cron job or a service starts the program without HOME: the home folder is then the password
+// database's, as for a login, and never "" (which put the files into "/").
+TEST(FileLayout, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string home = entry->pw_dir;
+    ASSERT_FALSE(home.empty());
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const struct {
+        const char* what;
+        std::optional<std::string> variable;
+        std::string home;
+    } cases[] = {
+        {"HOME unset", std::nullopt, home},
+        {"HOME empty", "", home},
+        {"HOME set", "/home/elsewhere", "/home/elsewhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.variable) qputenv("HOME", QByteArray::fromStdString(*c.variable));
+        else qunsetenv("HOME");
+        EXPECT_EQ(RunningPlaces().home, c.home);
+        EXPECT_EQ(UserStorePath(), c.home + "/.config/Quenlark/Quenlark.conf");
+    }
+    qputenv("HOME", previousHome);
+    if (previousConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", previousConfig);
+}
+
+TEST_F(InstalledLayout, WithoutAHomeFolderNothingIsKeptAndTheStartSaysSo) {
+    SetFileLayout(ChooseFileLayout({Path("usr/bin").toStdString(), false, "", "", ""}));
+    const std::vector<std::string> problems = PrepareFileLayout(CurrentFileLayout());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("No home folder"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("the connection count is not kept"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("the activity log is not kept"), std::string::npos) << problems[1];
+    EXPECT_EQ(LogFilePath(LocalTime{2017, 3, 9}), "");
+    LogEvent("conn", "");  // dropped
+    std::string registryVersion;
+    EXPECT_FALSE(LoadSettings(registryVersion));
+    RecordConnection();  // nothing to write to
+    EXPECT_EQ(Read("usr/share/quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "protocol/ReadableText.h"
 #include "session/ActivityLog.h"
 #include "session/LogLines.h"
@@ -63,6 +65,65 @@ TEST(LogLines, AFileThatCannotBeReadGivesNoRows) {
     std::size_t rows = 99;
     EXPECT_TRUE(ReturnsDespitePipeAt(fifo, [&] { rows = LoadLogLines(fifo).Count(); }));
     EXPECT_EQ(rows, 0u);
+}
+
+// Only the end of a long day is listed: the first line shown is the first whole line inside the
+// last `limit` bytes, and numbering starts again from there.
+TEST(LogLines, OnlyTheLastWholeLinesWithinTheLimitAreListed) {
+    struct TailCase {
+        const char* name;
+        std::string bytes;
+        std::size_t limit;
+        std::vector<Row> rows;
+        bool cut;
+    };
+    const TailCase cases[] = {
+        {"shorter than the limit", "AA\nBB\nCC\n", 100, {{"1", "AA"}, {"2", "BB"}, {"3", "CC"}}, false},
+        {"exactly the limit", "AA\nBB\nCC\n", 9, {{"1", "AA"}, {"2", "BB"}, {"3", "CC"}}, false},
+        {"the limit ends inside a line", "AA\nBB\nCC\n", 8, {{"1", "BB"}, {"2", "CC"}}, true},
+        {"the limit begins with a whole line", "AA\nBB\nCC\n", 6, {{"1", "BB"}, {"2", "CC"}}, true},
+        {"the limit ends inside the last line", "AA\nBB\nCC\n", 2, {}, true},
+        {"CR LF and an empty line after the cut", "AA\r\n\r\nB\r\n", 6, {{"", ""}, {"1", "B"}}, true},
+        {"a last line without its end", "AA\nBB\nCC", 4, {{"1", "CC"}}, true},
+    };
+    for (const TailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        folder.WriteFile("LOG/day.txt", c.bytes);
+        const LogLines lines = LoadLogLines(folder.Path() + "/LOG/day.txt", c.limit);
+        EXPECT_EQ(RowsOf(lines), c.rows);
+        EXPECT_EQ(lines.Cut(), c.cut);
+    }
+}
+
+// A sparse day file claims 200 GB (the old viewer reserved that much and died); only its last
+// bytes are read, and the run of NUL bytes before the last lines is the cut line left out.
+TEST(LogLines, AHugeSparseDayFileListsItsLastLines) {
+    TempProgramFolder folder;
+    const std::string path = folder.Path() + "/LOG/day.txt";
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(200) << 30));
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write("\r\nA\r\n\r\nB\r\n"), 10);
+    }
+    const LogLines lines = LoadLogLines(path);
+    EXPECT_TRUE(lines.Cut());
+    EXPECT_EQ(RowsOf(lines), (std::vector<Row>{{"1", "A"}, {"", ""}, {"2", "B"}}));
+}
+
+// A file of nothing but line ends would take a row for every byte: the last lines only.
+TEST(LogLines, AtMostTheLastMillionLinesAreListed) {
+    std::string bytes = "first\n";
+    for (std::size_t line = 0; line < LogLines::kShownLogRows; ++line) bytes += line % 2 ? "\n" : "x\n";
+    const LogLines lines(bytes);
+    ASSERT_EQ(lines.Count(), LogLines::kShownLogRows);
+    EXPECT_TRUE(lines.Cut());
+    EXPECT_EQ(lines.Line(0), "x");
+    EXPECT_EQ(lines.NumberText(0), "1");
+    EXPECT_EQ(lines.NumberText(lines.Count() - 2), std::to_string(LogLines::kShownLogRows / 2));
+    EXPECT_FALSE(LogLines("A\nB\n").Cut());
 }
 
 TEST(LogLines, TheViewerFindsTheFileTheWriterWrites) {

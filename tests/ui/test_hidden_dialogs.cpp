@@ -4,12 +4,16 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
+#include <chrono>
+#include <future>
 
 #include "session/ActivityLog.h"
 #include "protocol/ModelTraits.h"
@@ -286,7 +290,12 @@ TEST_F(HiddenDialogs, APulledOutProgrammerEndsEitherDialogAsCancel) {
 
 // ---- the log viewer ----
 
-QTableView* List(QDialog& dialog) { return ControlById<QTableView>(&dialog, ids::logViewer::kList); }
+// The list once the day has been read: it is read off the user-interface thread.
+QTableView* List(QDialog& dialog) {
+    const LogLinesModel& lines = static_cast<const LogViewerDialog&>(dialog).Lines();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lines.Loading(); }, 10000)) << "the day was not read";
+    return ControlById<QTableView>(&dialog, ids::logViewer::kList);
+}
 
 // The list as the user reads it: "No." and the line of every row.
 std::vector<std::pair<QString, QString>> Rows(QDialog& dialog) {
@@ -361,6 +370,22 @@ TEST_F(HiddenDialogs, TheNumbersOfALongDayFitTheirColumn) {
     });
 }
 
+TEST_F(HiddenDialogs, AHugeDayShowsItsLastLinesBelowARowSayingThatEarlierOnesAreNotShown) {
+    {
+        // Sparse: 200 GB claimed, nothing written but the last lines.
+        QFile file(QString::fromStdString(folder.Path() + "/LOG/[2026-12-12]_Quenlark_log.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(200) << 30));
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write("\r\nA\r\n\r\nB\r\n"), 10);
+    }
+    WithHiddenDialog(*window, responder, kLogSpot, [&](QDialog& dialog) {
+        EnterPassword(dialog, "mobrin");
+        EXPECT_EQ(Rows(dialog), (Rows_t{{"", LogLinesModel::kEarlierLinesNotShown}, {"1", "A"}, {"", ""}, {"2", "B"}}));
+        EXPECT_EQ(List(dialog)->columnWidth(1), 45);
+    });
+}
+
 TEST_F(HiddenDialogs, AFileThatIsNotTextIsListedReadably) {
     std::string bytes = std::string("ok\r\n\x01\x02\xff\xfe\0end\n", 13);
     bytes.append(std::size_t(1) << 20, 'x');
@@ -381,6 +406,67 @@ TEST_F(HiddenDialogs, AFileThatIsNotTextIsListedReadably) {
         EXPECT_EQ(viewer.Lines().Lines().Line(1), std::string_view("\x01\x02\xff\xfe\0end", 8));
         EXPECT_EQ(viewer.Lines().Lines().Line(2).size(), std::size_t(1) << 20);
     });
+}
+
+// A day read by a loader that holds "slow" until the test lets it go; every other path reads at
+// once. Each path's one line is the path itself.
+class HeldLoads {
+public:
+    HeldLoads() { QThreadPool::globalInstance()->setMaxThreadCount(std::max(2, QThreadPool::globalInstance()->maxThreadCount())); }
+    ~HeldLoads() {
+        Release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    LogLinesModel::Loader Loader() {
+        return [released = released_](const std::string& path) {
+            if (path == "slow") released.wait_for(std::chrono::seconds(20));
+            return LogLines(path + "\n");
+        };
+    }
+    void Release() {
+        if (!releasedOnce_) release_.set_value();
+        releasedOnce_ = true;
+    }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    bool releasedOnce_ = false;
+};
+
+std::string FirstLine(const LogLinesModel& model) {
+    return model.Lines().Count() > 0 ? std::string(model.Lines().Line(0)) : std::string("(no rows)");
+}
+
+TEST(LogLinesModel, TheDayPickedLastWinsOverALoadStillRunning) {
+    HeldLoads loads;
+    LogLinesModel model(nullptr, loads.Loader());
+    model.Load("slow");
+    // Load() came back while the day is still being read: the window goes on answering.
+    EXPECT_TRUE(model.Loading());
+    model.Load("fast");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.Loading(); }, 10000));
+    EXPECT_EQ(FirstLine(model), "fast");
+    // The earlier day arrives late and is dropped.
+    loads.Release();
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    EXPECT_EQ(FirstLine(model), "fast");
+    EXPECT_FALSE(model.Loading());
+}
+
+TEST(LogLinesModel, ClosingTheViewerWhileADayLoadsIsSafe) {
+    HeldLoads loads;
+    bool loaded = false;
+    {
+        LogLinesModel model(nullptr, loads.Loader());
+        QObject::connect(&model, &LogLinesModel::Loaded, [&] { loaded = true; });
+        model.Load("slow");
+    }
+    loads.Release();
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    EXPECT_FALSE(loaded);
 }
 
 }  // namespace

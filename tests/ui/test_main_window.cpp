@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "ui/DialogLayout.h"
 #include "ui/Prompts.h"
 #include "ui/QuenlarkApp.h"
+#include "device/InstanceLock.h"
 #include "session/ActivityLog.h"
 #include "session/DeviceAccess.h"
 #include "session/FileLayout.h"
@@ -403,6 +406,83 @@ TEST_F(SingleInstance, ALockThatCannotBeTakenSaysWhereAndWhyAndStartsNothing) {
         EXPECT_TRUE(responder.messages[0].contains(lockFolderPath + "/Quenlark.lock")) << responder.messages[0].toStdString();
         EXPECT_TRUE(responder.messages[0].contains(c.reason)) << responder.messages[0].toStdString();
         EXPECT_EQ(folder.TodaysLog(), "");
+    }
+}
+
+// Without a usable runtime folder (XDG_RUNTIME_DIR unset, and the folder Qt then uses,
+// <temp>/runtime-<user name>, made first by another user) the lock went to <temp>/Quenlark.lock,
+// where any other user could hold it first. It goes to a folder named by the user's id instead.
+TEST_F(SingleInstance, WithoutARuntimeFolderTheLockIsInAFolderOfTheUsersOwn) {
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const QString othersRuntime = lockFolder.path() + "/runtime-" + QString::fromLocal8Bit(user->pw_name);
+    ASSERT_TRUE(QDir().mkpath(othersRuntime));
+    ASSERT_EQ(chown(QFile::encodeName(othersRuntime).constData(), 12345, 12345), 0);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(lockFolder.path()));
+    const QString folder = QuenlarkApp::DefaultLockFolder();
+    if (previousRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+    else qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    if (previousTemp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", previousTemp);
+    EXPECT_EQ(folder, lockFolder.path() + "/quenlark-" + QString::number(getuid()));
+    EXPECT_EQ(LockFolderFor("/run/user/1000", "/tmp"), "/run/user/1000");
+}
+
+struct LockFolderCase {
+    const char* name;
+    std::function<void(const QString& folder)> prepare;
+    const char* refusal;  // the reason, %1 the folder; nullptr: the program starts
+};
+
+TEST_F(SingleInstance, ALockFolderThatIsNotTheUsersOwnIsRefused) {
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    const LockFolderCase cases[] = {
+        {"missing: made for the user alone", [](const QString&) {}, nullptr},
+        {"the user's own", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); }, nullptr},
+        {"another user's",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().mkdir(f));
+             ASSERT_EQ(chown(QFile::encodeName(f).constData(), 12345, 12345), 0);
+         },
+         "the folder %1 belongs to another user"},
+        {"a symbolic link to a folder",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().mkdir(f + "-target"));
+             ASSERT_TRUE(QFile::link(f + "-target", f));
+         },
+         "the folder %1 is a symbolic link"},
+        {"writable by others",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().mkdir(f));
+             ASSERT_EQ(chmod(QFile::encodeName(f).constData(), 01777), 0);
+         },
+         "others may write in the folder %1"},
+    };
+    int index = 0;
+    for (const LockFolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folderPath = lockFolder.path() + "/quenlark-" + QString::number(++index);
+        c.prepare(folderPath);
+        responder.messages.clear();
+        windowShown = false;
+        const int exitCode = Run(folderPath);
+        if (!c.refusal) {
+            EXPECT_EQ(exitCode, 0);
+            EXPECT_TRUE(windowShown);
+            if (index == 1) EXPECT_EQ(mode(folderPath), 0700u);
+            continue;
+        }
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_FALSE(windowShown);
+        EXPECT_EQ(responder.messages, QStringList{"Cannot lock " + folderPath + "/Quenlark.lock: " + QString(c.refusal).arg(folderPath)});
+        EXPECT_FALSE(QFile::exists(folderPath + "/Quenlark.lock"));
     }
 }
 

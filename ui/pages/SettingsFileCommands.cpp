@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <fcntl.h>
 
-#include "session/AtomicFile.h"
+#include "device/AtomicFile.h"
 #include "ui/Prompts.h"
 #include "device/RegularFile.h"
 #include "session/ActivityLog.h"
