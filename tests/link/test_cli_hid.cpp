@@ -39,12 +39,14 @@ protected:
 
 TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
     Plug("/dev/hidraw0", 0x1234, PagerModel::Zunovex);  // not a programmer's vendor: never listed
-    Plug("/dev/hidraw1", 0x051D, PagerModel::Torvek);
+    Plug("/dev/hidraw1", 0x051D, PagerModel::Zunovex);  // a UPS maker's vendor id: never listed either
+    Plug("/dev/hidraw2", 0x0483, PagerModel::Torvek);
 
     PagerModel model{};
     ASSERT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitSuccess);
     EXPECT_EQ(model, PagerModel::Torvek);
     EXPECT_TRUE(fake->Bodies("/dev/hidraw0").empty());
+    EXPECT_EQ(fake->Opens("/dev/hidraw1"), 0);
 
     SettingsPage page(model);
     const SettingsFileLoad load =
@@ -56,7 +58,7 @@ TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
         const PagerSettings before = page.Settings();
         const WriteResult result = RunWrite(cli.session, model, page);
         EXPECT_EQ(result.message, "Successfully Write");
-        EXPECT_EQ(*fake->Stored("/dev/hidraw1"), *ToWireFields(model, before, AccessLevel::Master).fields);
+        EXPECT_EQ(*fake->Stored("/dev/hidraw2"), *ToWireFields(model, before, AccessLevel::Master).fields);
         EXPECT_EQ(std::stoi(page.Settings().pagerNumber), std::stoi(before.pagerNumber) + 1);
         EXPECT_FALSE(cli.session.hid.IsOpen()) << "released between pagers";
     }

@@ -66,8 +66,8 @@ protected:
 
 TEST_F(HidScanTest, ListsEveryProgrammerOnceWithWhatItAnswered) {
     fake->Add(Path(0), 0x0483, Programmer("TORVEK"));
-    fake->Add(Path(1), 0x046D, Programmer("TORVEK"));  // another vendor's device
-    fake->Add(Path(2), 0x051D, Programmer("MIRALDOS"));
+    fake->Add(Path(1), 0x046D, Programmer("TORVEK"));   // another vendor's device
+    fake->Add(Path(2), 0x051D, Programmer("MIRALDOS"));  // vendor 051d makes UPS units
     fake->Add(Path(3), 0x0483, Programmer("QUENLARK"));
     fake->Add(Path(4), 0x0483, std::nullopt);  // answers nothing
     fake->Add(Path(5), 0x0483, Programmer("ZUNOVEX"));
@@ -75,18 +75,22 @@ TEST_F(HidScanTest, ListsEveryProgrammerOnceWithWhatItAnswered) {
     FakeHidFaults garbage;
     garbage.garbage = true;
     fake->Add(Path(7), 0x0483, Programmer("TORVEK"), garbage);
+    fake->Add(Path(8), 0x0483, Programmer("MIRALDOS"));
 
     const HidScanResult result = HidScan(session, HidScanMode::Listing, &sink);
 
     EXPECT_EQ(result.devices, 7);
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "HID1 TORVEK", "HID2 Quenlark", "HID3 Unable to know",
-                                                    "HID4 Unable to know", "HID5 ZUNOVEX", "HID6 PELLWIN",
-                                                    "HID7 Unable to know"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "HID1 TORVEK", "HID2 Unable to know", "HID3 Unable to know",
+                                                    "HID4 ZUNOVEX", "HID5 PELLWIN", "HID6 Unable to know",
+                                                    "HID7 Quenlark"}));
     EXPECT_TRUE(session.hidDevicePaths[0].empty()) << "entry 0 never names a device";
     EXPECT_EQ(session.hidDevicePaths[1], Path(0));
-    EXPECT_EQ(session.hidDevicePaths[2], Path(2));
-    for (int n : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(fake->Bodies(Path(n)), std::vector<std::string>{"PORT"}) << Path(n);
-    EXPECT_EQ(fake->Opens(Path(1)), 0);
+    EXPECT_EQ(session.hidDevicePaths[2], Path(3));
+    for (int n : {0, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(fake->Bodies(Path(n)), std::vector<std::string>{"PORT"}) << Path(n);
+    for (int n : {1, 2}) {
+        EXPECT_EQ(fake->Opens(Path(n)), 0) << Path(n) << " is neither opened nor probed";
+        EXPECT_TRUE(fake->Bodies(Path(n)).empty()) << Path(n);
+    }
     EXPECT_FALSE(session.hid.IsOpen()) << "the scan releases the device";
     EXPECT_EQ(folder.TodaysLog(), "") << "the scan writes no log entries";
 }
