@@ -64,6 +64,52 @@ TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
     }
 }
 
+// HIDn is the n-th programmer as the port list numbers them, and only that one is asked who it
+// is; its version code comes back as a serial programmer's does.
+TEST_F(CliOverHid, OnlyTheNamedProgrammerIsAskedAndItsVersionCodeComesBack) {
+    Plug("/dev/hidraw0", 0x0483, PagerModel::Torvek);
+    Plug("/dev/hidraw1", 0x046D, PagerModel::Torvek);  // not a programmer: not numbered
+    Plug("/dev/hidraw2", 0x0483, PagerModel::Zunovex);
+    Plug("/dev/hidraw3", 0x0483, PagerModel::Pellwin);
+
+    ConnectResult result;
+    ASSERT_EQ(ConnectProgrammer(cli, "HID2", result), kExitSuccess);
+    EXPECT_EQ(IdentifiedWord(result), "ZUNOVEX");
+    EXPECT_EQ(result.versionCode, SimOptions().version);
+    EXPECT_EQ(fake->Bodies("/dev/hidraw2"), std::vector<std::string>{"PORT"});
+    for (const char* other : {"/dev/hidraw0", "/dev/hidraw1", "/dev/hidraw3"}) EXPECT_EQ(fake->Opens(other), 0) << other;
+    EXPECT_FALSE(cli.session.hid.IsOpen()) << "the device stays open after the identify";
+}
+
+// A connection that fails leaves no device open (its thread polling it) and none held.
+TEST_F(CliOverHid, AFailedConnectionReleasesTheDevice) {
+    fake->Add("/dev/hidraw0", 0x0483, std::nullopt);  // answers nothing
+    PagerModel model{};
+    EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitNoProgrammer);
+    EXPECT_FALSE(cli.session.hid.IsOpen());
+    EXPECT_FALSE(fake->Locked("/dev/hidraw0"));
+}
+
+// A programmer that another holds (the window, or another command line) gives the failure of a
+// port in use, and nothing reaches it; once the holder is done, it can be used.
+TEST_F(CliOverHid, AProgrammerInUseGivesThePortOpenError) {
+    Plug("/dev/hidraw0", 0x0483, PagerModel::Torvek);
+    PagerModel model{};
+    {
+        CliSession holder;
+        holder.session.hid.UseTransport(fake);
+        fake->Watch(&holder.session.hid);
+        ASSERT_EQ(ConnectPage(holder, "HID1", "MIRALDOS", model), kExitSuccess);
+        fake->Watch(&cli.session.hid);
+        const std::size_t asked = fake->Bodies("/dev/hidraw0").size();
+
+        EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitNoProgrammer);
+        EXPECT_NE(folder.TodaysLog().find(kPortOpenError), std::string::npos);
+        EXPECT_EQ(fake->Bodies("/dev/hidraw0").size(), asked) << "a frame reached a programmer in use";
+    }
+    EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitSuccess);
+}
+
 TEST_F(CliOverHid, ANameWithoutADeviceIsNoProgrammer) {
     Plug("/dev/hidraw0", 0x0483, PagerModel::Torvek);
     PagerModel model{};
