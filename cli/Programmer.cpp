@@ -15,8 +15,9 @@ void Fail(const std::string& message) {
 
 int ConnectProgrammer(CliSession& cli, const std::string& port, ConnectResult& result) {
     // HIDn names an entry of the device table, which the window's port search fills; here no
-    // search ran before, so the table is filled first, in the same order.
-    if (IsHidName(port)) HidScan(cli.session, HidScanMode::Listing, nullptr);
+    // search ran before, so the table is filled first, in the same order. Only the named device
+    // is asked who it is.
+    if (IsHidName(port)) HidFillDeviceTable(cli.session);
     {
         ProgressLine progress("Identify");
         result = OpenAndIdentify(cli.session, port, [&progress](int position) { progress.Show(position); });

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <chrono>
 
 #include "device/ReceiveQueue.h"
 #include "protocol/Frames.h"
@@ -22,10 +23,12 @@ HidChannel::~HidChannel() {
         DropDevice(lock);
     }
     wake_.notify_all();
+    // A stalled call still ends within the kernel's timeout; the worker then closes what it held.
     if (worker_.joinable()) worker_.join();
 }
 
 void HidChannel::UseTransport(std::shared_ptr<HidTransport> transport) {
+    Unclaim();
     Release();
     std::lock_guard lock(mutex_);
     transport_ = std::move(transport);
@@ -42,13 +45,23 @@ bool HidChannel::Open(const std::string& path) {
     if (path.empty()) return false;
     HidTransport* transport = Transport();
     if (!transport) return false;
-    std::unique_ptr<HidDevice> device = transport->Open(path);
-    if (!device) return false;
+    OpenDevice opened;
     {
         std::lock_guard lock(mutex_);
-        outputLength_ = std::clamp<std::size_t>(device->OutputReportLength(), 1, kReportBufferSize);
-        inputLength_ = std::clamp<std::size_t>(device->InputReportLength(), 1, kReportBufferSize);
-        device_ = std::move(device);
+        opened.transport = transport_;
+    }
+    if (!claim_ || claimedPath_ != path) {
+        opened.lock = transport->Lock(path);
+        if (!opened.lock) return false;
+    }
+    opened.device = transport->Open(path);
+    if (!opened.device) return false;
+    {
+        std::lock_guard lock(mutex_);
+        outputLength_ = std::clamp<std::size_t>(opened.device->OutputReportLength(), 1, kReportBufferSize);
+        inputLength_ = std::clamp<std::size_t>(opened.device->InputReportLength(), 1, kReportBufferSize);
+        open_ = std::move(opened);
+        openPath_ = path;
         ++generation_;
         if (!worker_.joinable()) StartWorker();
     }
@@ -62,17 +75,53 @@ void HidChannel::Release() {
 }
 
 void HidChannel::DropDevice(std::unique_lock<std::mutex>& lock) {
-    std::unique_ptr<HidDevice> device = std::move(device_);
+    OpenDevice released = std::move(open_);
+    open_ = OpenDevice();
+    openPath_.clear();
     ++generation_;
     sendPending_ = false;
     receiveText_.clear();
-    callEnded_.wait(lock, [this] { return !workerInCall_; });
-    device.reset();
+    if (!released.device) return;
+    HidDevice* device = released.device.get();
+    if (!callEnded_.wait_for(lock, std::chrono::milliseconds(kReleaseWaitMs), [&] { return deviceInCall_ != device; })) {
+        abandoned_.push_back(std::move(released));
+        return;
+    }
+    released = OpenDevice();
+}
+
+bool HidChannel::Claim(const std::string& path) {
+    if (claim_ && claimedPath_ == path) return true;
+    Unclaim();
+    if (path.empty()) return false;
+    HidTransport* transport = Transport();
+    if (!transport) return false;
+    {
+        // The open device of that path already holds its lock: the claim takes it over.
+        std::lock_guard lock(mutex_);
+        if (open_.device && openPath_ == path) claim_ = std::move(open_.lock);
+    }
+    if (!claim_) claim_ = transport->Lock(path);
+    if (claim_) claimedPath_ = path;
+    return claim_ != nullptr;
+}
+
+void HidChannel::Unclaim() {
+    if (!claim_) return;
+    bool openUnderClaim = false;
+    {
+        std::lock_guard lock(mutex_);
+        openUnderClaim = open_.device && !open_.lock;
+    }
+    // A device open under the claim has no lock of its own: it goes with the claim.
+    if (openUnderClaim) Release();
+    claim_.reset();
+    claimedPath_.clear();
 }
 
 bool HidChannel::IsOpen() const {
     std::lock_guard lock(mutex_);
-    return device_ != nullptr;
+    return open_.device != nullptr;
 }
 
 void HidChannel::Send(const std::string& body) {
@@ -120,19 +169,21 @@ void HidChannel::StartWorker() {
 void HidChannel::Work() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (!device_) {
-            wake_.wait(lock, [this] { return stopping_ || device_; });
+        if (!open_.device) {
+            wake_.wait(lock, [this] { return stopping_ || open_.device; });
             continue;
         }
-        HidDevice* device = device_.get();
+        HidDevice* device = open_.device.get();
         const unsigned generation = generation_;
         auto callUnlocked = [&](auto call) {
-            workerInCall_ = true;
+            deviceInCall_ = device;
             lock.unlock();
             const int result = call();
             lock.lock();
-            workerInCall_ = false;
+            deviceInCall_ = nullptr;
             callEnded_.notify_all();
+            // A release that stopped waiting for this call left the device here to close.
+            abandoned_.clear();
             return result;
         };
         if (sendPending_) {

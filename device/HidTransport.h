@@ -24,13 +24,23 @@ public:
     virtual std::size_t InputReportLength() const = 0;
 };
 
+// Held while this process drives a device. A second lock of the same device, from another
+// process or from another holder here, is refused until this one is destroyed, so the window and
+// a command line (or two command lines) never interleave their frames on one programmer.
+class HidDeviceLock {
+public:
+    virtual ~HidDeviceLock() = default;
+};
+
 // The few calls the HID channel and the scan make of the system's HID layer, so tests can put a
 // fake device behind them.
 class HidTransport {
 public:
     virtual ~HidTransport() = default;
     virtual std::vector<HidDeviceInfo> Enumerate() = 0;
-    // nullptr when the device cannot be opened.
+    // nullptr when another holds the device, or it cannot be reached at all.
+    virtual std::unique_ptr<HidDeviceLock> Lock(const std::string& path) = 0;
+    // nullptr when the device cannot be opened. Opening does not lock: the caller holds the lock.
     virtual std::unique_ptr<HidDevice> Open(const std::string& path) = 0;
 };
 

@@ -3,26 +3,36 @@
 #include <hidapi/hidapi.h>
 #include <mutex>
 
+#include "device/HidReportDescriptor.h"
 #include "device/HidTransport.h"
+#include "device/NodeLock.h"
 
 namespace {
 
 class HidapiDevice : public HidDevice {
 public:
-    explicit HidapiDevice(hid_device* handle) : handle_(handle) {}
+    HidapiDevice(hid_device* handle, HidReportLengths lengths) : handle_(handle), lengths_(lengths) {}
     ~HidapiDevice() override { hid_close(handle_); }
 
     int WriteReport(const unsigned char* data, std::size_t length) override { return hid_write(handle_, data, length); }
     int ReadReport(unsigned char* data, std::size_t length, int milliseconds) override {
         return hid_read_timeout(handle_, data, length, milliseconds);
     }
-    // This hidapi cannot hand out the report descriptor, so every device is taken to carry 64-byte
-    // reports, the size of a full-speed interrupt packet.
-    std::size_t OutputReportLength() const override { return kFallbackReportLength; }
-    std::size_t InputReportLength() const override { return kFallbackReportLength; }
+    // From the report descriptor in sysfs: this hidapi cannot hand it out.
+    std::size_t OutputReportLength() const override { return lengths_.output; }
+    std::size_t InputReportLength() const override { return lengths_.input; }
 
 private:
     hid_device* handle_;
+    HidReportLengths lengths_;
+};
+
+class HidapiNodeLock : public HidDeviceLock {
+public:
+    explicit HidapiNodeLock(std::unique_ptr<NodeLock> lock) : lock_(std::move(lock)) {}
+
+private:
+    std::unique_ptr<NodeLock> lock_;
 };
 
 class HidapiTransport : public HidTransport {
@@ -38,10 +48,17 @@ public:
         return devices;
     }
 
+    // The hidraw node itself is locked: hidapi opens it with a descriptor of its own.
+    std::unique_ptr<HidDeviceLock> Lock(const std::string& path) override {
+        std::unique_ptr<NodeLock> lock = NodeLock::Take(path);
+        if (!lock) return nullptr;
+        return std::make_unique<HidapiNodeLock>(std::move(lock));
+    }
+
     std::unique_ptr<HidDevice> Open(const std::string& path) override {
         hid_device* handle = hid_open_path(path.c_str());
         if (!handle) return nullptr;
-        return std::make_unique<HidapiDevice>(handle);
+        return std::make_unique<HidapiDevice>(handle, ReportLengthsOfNode(path));
     }
 };
 

@@ -22,6 +22,12 @@ Identity EvaluateIdentify(const std::string& responseText, const std::string& hi
     return identity;
 }
 
+std::string HidVersionCode(std::string_view hidReplyText, std::string_view word) {
+    if (!StartsWithWord(hidReplyText, word)) return {};
+    const std::string_view rest = hidReplyText.substr(word.size());
+    return std::string(rest.size() > 4 ? rest.substr(rest.size() - 4) : rest);
+}
+
 std::string PortSearchModel(const std::string& strippedReply) {
     for (std::string_view word : {kZunovex, kMiraldos, kTorvek, kPellwin})
         if (StartsWithWord(strippedReply, word)) return std::string(word);

@@ -20,6 +20,11 @@ struct Identity {
 // "QUENLARK" is recognised on the serial path only.
 Identity EvaluateIdentify(const std::string& responseText, const std::string& hidReplyText);
 
+// The version code in a HID identify reply that begins with `word` (framing removed): the last four
+// characters after the word, as the serial reply's last four are taken; empty when only the word
+// came.
+std::string HidVersionCode(std::string_view hidReplyText, std::string_view word);
+
 // The port search's test on a stripped reply: a prefix test, so the version code does not matter.
 // Returns the model word or an empty text.
 std::string PortSearchModel(const std::string& strippedReply);

@@ -4,7 +4,9 @@
 
 // The USB vendor ids of the programmers. The HID scan keeps devices of these vendors, the device
 // access check looks for them, and the udev rules (packaging/60-quenlark.rules) grant the same.
-inline constexpr unsigned short kProgrammerUsbVendors[] = {0x0483, 0x051D};
+// Only 0483: 051d belongs to a maker of UPS units, which must be neither probed nor opened to the
+// user (a UPS takes output reports that switch it off).
+inline constexpr unsigned short kProgrammerUsbVendors[] = {0x0483};
 
 inline bool IsProgrammerUsbVendor(unsigned short vendor) {
     for (unsigned short known : kProgrammerUsbVendors)
@@ -12,7 +14,7 @@ inline bool IsProgrammerUsbVendor(unsigned short vendor) {
     return false;
 }
 
-// The id as udev and sysfs write it: four hexadecimal digits ("051d").
+// The id as udev and sysfs write it: four hexadecimal digits ("0483").
 inline bool IsProgrammerUsbVendor(std::string_view hexDigits) {
     unsigned short vendor = 0;
     const char* end = hexDigits.data() + hexDigits.size();

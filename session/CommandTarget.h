@@ -43,6 +43,10 @@ public:
     virtual void SetCapcode(int number, const std::string& text) = 0;  // number 1..7
     // LOAD's Mode and Base rules: Multiple usable only while the page is enabled as well.
     virtual void SetMultipleEnabled(bool enabled) = 0;
+    // WRITE or READ found the connected HID programmer gone as it began: nothing reaches it, the
+    // command ends with its failure, and the removal is handled as any (by the window; the command
+    // line has no removal handling and ends with the failure).
+    virtual void ProgrammerGone() {}
 
     // --- WRITE
     virtual void AdvanceWriteCounter() = 0;  // MIRALDOS: the next entry; past the last, none

@@ -41,12 +41,26 @@ bool LinkUp(const ProgrammerSession& session, const std::string& port) {
 ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress) {
     session.identifyDone = false;
     session.linkOpen = false;
+    // A new connection ends the last: its HID programmer is no longer held.
+    session.hid.Unclaim();
     if (IsHidName(port)) {
+        const int index = HidIndexOf(port);
+        const bool inTable = index > 0 && index < kHidDeviceSlots;
+        session.hidDevicePath = inTable ? session.hidDevicePaths[std::size_t(index)] : std::string();
+        session.hidDeviceIndex = index;
+        // Held from here to the end of the connection, as a serial port is: a programmer that
+        // another process holds gives the failure of a port in use.
+        if (!session.hidDevicePath.empty() && !session.hid.Claim(session.hidDevicePath)) {
+            portAccepted = 0;
+            session.hidMode = false;
+            return {};
+        }
         session.hidMode = true;
         portAccepted = 1;
     }
     if (session.channel.open(port, 9600, 8, 2, 0)) {
         session.hidMode = false;
+        session.hid.Unclaim();
         portAccepted = 1;
     } else if (portAccepted != 1) {
         portAccepted = 0;
@@ -61,16 +75,13 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     session.linkOpen = true;
     session.replyText.clear();
     session.identifyFrame = IdentifyFrame();
-    if (IsHidName(port)) {
-        const int index = HidIndexOf(port);
-        const bool inTable = index > 0 && index < kHidDeviceSlots;
-        session.hidDevicePath = inTable ? session.hidDevicePaths[std::size_t(index)] : std::string();
-        session.hidDeviceIndex = index;
-        HidSendIdentify(session, index);
-    } else {
+    if (IsHidName(port))
+        HidSendIdentify(session, session.hidDeviceIndex);
+    else
         session.channel.write(session.identifyFrame);
-    }
     HidTakeReply(session);
+    // Every READ and WRITE opens the device again: none stays open (its thread polling) between.
+    session.hid.Release();
     StepProgress(progress, 30, 79, 5);
 
     const std::string taken = session.replyText;
@@ -86,6 +97,8 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
         result.outcome = ConnectOutcome::Unrecognised;
     else
         result.outcome = LinkUp(session, port) ? ConnectOutcome::Identified : ConnectOutcome::LinkLost;
+    if (IsHidName(port) && !identity.model.empty()) result.versionCode = HidVersionCode(session.hidReplyText, identity.model);
+    if (result.outcome != ConnectOutcome::Identified) session.hid.Unclaim();
     return result;
 }
 

@@ -32,12 +32,11 @@ void HidSendIdentify(ProgrammerSession& session, int index) {
     PumpMessagesFor(200);
 }
 
-namespace {
-
 // The table from the system's list, in its order; paths kept as the system gives them (they are
 // case-sensitive here).
-int FillDeviceTable(ProgrammerSession& session) {
+int HidFillDeviceTable(ProgrammerSession& session) {
     for (std::string& path : session.hidDevicePaths) path.clear();
+    session.hidDeviceIndex = 0;
     HidTransport* transport = session.hid.Transport();
     if (!transport) return 0;
     int next = 1;
@@ -47,16 +46,30 @@ int FillDeviceTable(ProgrammerSession& session) {
             qWarning("more than %d HID programmers: the rest are not listed", kHidLastListedEntry);
             break;
         }
+        if (!session.hidDevicePath.empty() && device.path == session.hidDevicePath) session.hidDeviceIndex = next;
         session.hidDevicePaths[std::size_t(next++)] = device.path;
     }
     return next - 1;
 }
 
-}  // namespace
+bool HidOpenConnected(ProgrammerSession& session) {
+    session.hid.Release();
+    HidTransport* transport = session.hid.Transport();
+    if (!transport || session.hidDevicePath.empty()) return false;
+    const std::vector<HidDeviceInfo> listed = transport->Enumerate();
+    const bool present = std::any_of(listed.begin(), listed.end(), [&session](const HidDeviceInfo& device) {
+        return IsProgrammerUsbVendor(device.vendorId) && device.path == session.hidDevicePath;
+    });
+    if (!present) return false;
+    const auto entry = std::find(session.hidDevicePaths.begin(), session.hidDevicePaths.end(), session.hidDevicePath);
+    if (entry != session.hidDevicePaths.end()) session.hidDeviceIndex = int(entry - session.hidDevicePaths.begin());
+    session.hid.Open(session.hidDevicePath);
+    return true;
+}
 
 HidScanResult HidScan(ProgrammerSession& session, HidScanMode mode, PortSearchSink* sink) {
     HidScanResult result;
-    result.devices = FillDeviceTable(session);
+    result.devices = HidFillDeviceTable(session);
     if (sink) sink->ClearPortRows();
     for (int index = 1; index <= result.devices; ++index) {
         HidSendIdentify(session, index);

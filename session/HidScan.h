@@ -20,6 +20,16 @@ const std::string& HidTakeReply(ProgrammerSession& session);
 // frame, 200 ms for the answer, which the caller takes.
 void HidSendIdentify(ProgrammerSession& session, int index);
 
+// Fills the HID device table from the system's list (programmers only, in its order: the numbering
+// of the port list) without asking any device; hidDeviceIndex follows hidDevicePath's new entry
+// (0 when it has none). Returns the entries filled.
+int HidFillDeviceTable(ProgrammerSession& session);
+
+// Opens the connected programmer (hidDevicePath) wherever the system lists it now: a scan since the
+// connection may have given it another entry, or its entry to another device. False when the
+// system no longer lists the path, so the programmer has gone; nothing is open then.
+bool HidOpenConnected(ProgrammerSession& session);
+
 enum class HidScanMode {
     Listing,  // one port list row per programmer
     Recheck,  // is the connected programmer (hidDevicePath) still there?

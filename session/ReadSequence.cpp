@@ -83,7 +83,7 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
 
     target.ClearLog();
     target.SetPageEnabled(false);
-    HidOpen(session, session.hidDeviceIndex);
+    if (hid && !HidOpenConnected(session)) target.ProgrammerGone();
     BusyState::Hold exchange;
     if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
     LogEvent("read", "read start");

@@ -39,7 +39,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
     auto steps = [&]() -> WriteResult {
         target.ClearLog();
         target.SetPageEnabled(false);
-        HidOpen(session, session.hidDeviceIndex);
+        if (hid && !HidOpenConnected(session)) target.ProgrammerGone();
         if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
         LogEvent("writ", "write satart");
 

@@ -524,6 +524,7 @@ void MainWindow::OnUnrecognisedReply(const std::string& port) {
 
 void MainWindow::Disconnect() {
     session.channel.close();
+    session.hid.Unclaim();
     LogEvent("disc", "");
     Control(ids::main::kReconnect)->setEnabled(false);
     Control(ids::main::kDisconnect)->setEnabled(false);
@@ -600,14 +601,17 @@ void MainWindow::OnSerialDeviceGone() {
             LogEvent("usbd", "");
         }
     }
-    OnHidRemovalNotice(*this);
+    OnHidDeviceGone();
 }
 
 void MainWindow::OnHidDeviceGone() {
-    // The re-check opens every HID device in turn, the one an exchange is using too: under a
-    // running READ or WRITE it would take the device away and mix its questions into the replies.
-    // It runs once the exchange is over; a programmer that went fails the exchange meanwhile.
-    if (session.busy.Runs(BusyTask::Exchange)) {
+    // The re-check opens every HID device in turn, the one a command is using too: under a running
+    // READ or WRITE (of any page, whether it holds the exchange or not) it would take the device
+    // away and mix its questions into the replies, and under a port search it would empty the list
+    // the search is filling. It runs once they are over; a programmer that went fails the command
+    // meanwhile.
+    if (session.busy.Runs(BusyTask::Exchange) || session.busy.Runs(BusyTask::Command) ||
+        session.busy.Runs(BusyTask::Searching)) {
         if (!hidRecheckWaiting) {
             hidRecheckWaiting = true;
             QTimer::singleShot(kHidRecheckRetryMs, this, [this] {

@@ -53,8 +53,10 @@ public:
     void OnDisconnectButton();
     void OnReconnect();
     void OnSerialDeviceGone();
-    // Some HID device has gone (udev): is the connected HID programmer still there?
+    // Some HID device has gone (udev): is the connected HID programmer still there? Checked once
+    // no page command and no port search runs.
     void OnHidDeviceGone();
+    void HidProgrammerGone() override { OnHidDeviceGone(); }
     // Hidden command 1008.
     void OnUsbPortsCommand();
 
@@ -103,7 +105,7 @@ public:
 
     int clickCounter = 0;
     bool echoBoxShown = false;  // the diagnostic echo's box is up
-    bool hidRecheckWaiting = false;  // a HID removal waits for the running exchange to end
+    bool hidRecheckWaiting = false;  // a HID removal waits for the running command or search to end
 
     // Dialogs the main window owns; created when first needed.
     QPointer<QDialog> portCheckDialog;

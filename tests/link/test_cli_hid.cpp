@@ -39,12 +39,14 @@ protected:
 
 TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
     Plug("/dev/hidraw0", 0x1234, PagerModel::Zunovex);  // not a programmer's vendor: never listed
-    Plug("/dev/hidraw1", 0x051D, PagerModel::Torvek);
+    Plug("/dev/hidraw1", 0x051D, PagerModel::Zunovex);  // a UPS maker's vendor id: never listed either
+    Plug("/dev/hidraw2", 0x0483, PagerModel::Torvek);
 
     PagerModel model{};
     ASSERT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitSuccess);
     EXPECT_EQ(model, PagerModel::Torvek);
     EXPECT_TRUE(fake->Bodies("/dev/hidraw0").empty());
+    EXPECT_EQ(fake->Opens("/dev/hidraw1"), 0);
 
     SettingsPage page(model);
     const SettingsFileLoad load =
@@ -56,10 +58,56 @@ TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
         const PagerSettings before = page.Settings();
         const WriteResult result = RunWrite(cli.session, model, page);
         EXPECT_EQ(result.message, "Successfully Write");
-        EXPECT_EQ(*fake->Stored("/dev/hidraw1"), *ToWireFields(model, before, AccessLevel::Master).fields);
+        EXPECT_EQ(*fake->Stored("/dev/hidraw2"), *ToWireFields(model, before, AccessLevel::Master).fields);
         EXPECT_EQ(std::stoi(page.Settings().pagerNumber), std::stoi(before.pagerNumber) + 1);
         EXPECT_FALSE(cli.session.hid.IsOpen()) << "released between pagers";
     }
+}
+
+// HIDn is the n-th programmer as the port list numbers them, and only that one is asked who it
+// is; its version code comes back as a serial programmer's does.
+TEST_F(CliOverHid, OnlyTheNamedProgrammerIsAskedAndItsVersionCodeComesBack) {
+    Plug("/dev/hidraw0", 0x0483, PagerModel::Torvek);
+    Plug("/dev/hidraw1", 0x046D, PagerModel::Torvek);  // not a programmer: not numbered
+    Plug("/dev/hidraw2", 0x0483, PagerModel::Zunovex);
+    Plug("/dev/hidraw3", 0x0483, PagerModel::Pellwin);
+
+    ConnectResult result;
+    ASSERT_EQ(ConnectProgrammer(cli, "HID2", result), kExitSuccess);
+    EXPECT_EQ(IdentifiedWord(result), "ZUNOVEX");
+    EXPECT_EQ(result.versionCode, SimOptions().version);
+    EXPECT_EQ(fake->Bodies("/dev/hidraw2"), std::vector<std::string>{"PORT"});
+    for (const char* other : {"/dev/hidraw0", "/dev/hidraw1", "/dev/hidraw3"}) EXPECT_EQ(fake->Opens(other), 0) << other;
+    EXPECT_FALSE(cli.session.hid.IsOpen()) << "the device stays open after the identify";
+}
+
+// A connection that fails leaves no device open (its thread polling it) and none held.
+TEST_F(CliOverHid, AFailedConnectionReleasesTheDevice) {
+    fake->Add("/dev/hidraw0", 0x0483, std::nullopt);  // answers nothing
+    PagerModel model{};
+    EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitNoProgrammer);
+    EXPECT_FALSE(cli.session.hid.IsOpen());
+    EXPECT_FALSE(fake->Locked("/dev/hidraw0"));
+}
+
+// A programmer that another holds (the window, or another command line) gives the failure of a
+// port in use, and nothing reaches it; once the holder is done, it can be used.
+TEST_F(CliOverHid, AProgrammerInUseGivesThePortOpenError) {
+    Plug("/dev/hidraw0", 0x0483, PagerModel::Torvek);
+    PagerModel model{};
+    {
+        CliSession holder;
+        holder.session.hid.UseTransport(fake);
+        fake->Watch(&holder.session.hid);
+        ASSERT_EQ(ConnectPage(holder, "HID1", "MIRALDOS", model), kExitSuccess);
+        fake->Watch(&cli.session.hid);
+        const std::size_t asked = fake->Bodies("/dev/hidraw0").size();
+
+        EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitNoProgrammer);
+        EXPECT_NE(folder.TodaysLog().find(kPortOpenError), std::string::npos);
+        EXPECT_EQ(fake->Bodies("/dev/hidraw0").size(), asked) << "a frame reached a programmer in use";
+    }
+    EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitSuccess);
 }
 
 TEST_F(CliOverHid, ANameWithoutADeviceIsNoProgrammer) {

@@ -89,6 +89,7 @@ protected:
         session.hid.UseTransport(fake);
         fake->Watch(&session.hid);
         session.hidDevicePaths[3] = kPath;
+        session.hidDevicePath = kPath;  // the connected programmer, as the connection left it
         waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }
     SettingsTarget Target(PagerSettings start) { return SettingsTarget(std::move(start)); }

@@ -3,13 +3,17 @@
 // waiting instead of spinning.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <chrono>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "device/HidChannel.h"
+#include "device/NodeLock.h"
 #include "support/FakeHidTransport.h"
 
 namespace {
@@ -135,7 +139,7 @@ TEST_F(HidChannelTest, AFloodKeepsOnlyTheNewestBytes) {
 
 TEST_F(HidChannelTest, OpenReleasesThePreviousDeviceAndDropsWhatWaited) {
     FakeHidDevice& first = AddDevice();
-    FakeHidDevice& second = fake->Add("/dev/hidraw4", 0x051D, std::nullopt);
+    FakeHidDevice& second = fake->Add("/dev/hidraw4", 0x0483, std::nullopt);
     channel.Send("PORT");  // no device yet: it waits in vain
     ASSERT_TRUE(channel.Open(kPath));
     fake->QueueInputReport(kPath, "\0\x01OLD\x03\x04"s);
@@ -143,7 +147,8 @@ TEST_F(HidChannelTest, OpenReleasesThePreviousDeviceAndDropsWhatWaited) {
     EXPECT_TRUE(fake->OutputReports(kPath).empty()) << "a frame sent before the open went to the device";
 
     ASSERT_TRUE(channel.Open(second.path));
-    EXPECT_EQ(first.closes, 1) << "the first device is closed when the second is open";
+    // At once unless the worker's read of it outlasts the release's bound.
+    EXPECT_TRUE(WaitFor([&] { return first.closes == 1; })) << "the first device is closed when the second is open";
     EXPECT_EQ(channel.TakeReply(), "") << "text of the first device counts for the second";
 
     EXPECT_FALSE(channel.Open(""));
@@ -186,6 +191,74 @@ TEST_F(HidChannelTest, ADeviceThatGoesIsReleasedAndNoLongerRead) {
         EXPECT_EQ(fake->Reads(kPath), reads) << "the thread goes on reading a device that has gone";
         EXPECT_EQ(channel.TakeReply(), "");
     }
+}
+
+// Two holders of one device (the window and a command line, in two processes) never drive it
+// together: an open or a claim locks it, and a claim holds it between the exchanges too.
+TEST_F(HidChannelTest, ADeviceIsDrivenByOneHolderAtATime) {
+    AddDevice();
+    HidChannel other{fake};
+    ASSERT_TRUE(channel.Open(kPath));
+    EXPECT_FALSE(other.Open(kPath)) << "opened while another has it open";
+    EXPECT_FALSE(other.Claim(kPath));
+    channel.Release();
+    EXPECT_FALSE(fake->Locked(kPath)) << "a released device stays locked";
+
+    ASSERT_TRUE(channel.Claim(kPath));
+    EXPECT_FALSE(other.Open(kPath)) << "opened while another holds it between exchanges";
+    ASSERT_TRUE(channel.Open(kPath)) << "the holder opens it under its claim";
+    channel.Send("PORT");
+    ASSERT_TRUE(fake->WaitUntilQuiet());
+    EXPECT_EQ(fake->Bodies(kPath), std::vector<std::string>{"PORT"});
+    channel.Release();
+    EXPECT_TRUE(fake->Locked(kPath)) << "the claim ends with the exchange";
+    EXPECT_FALSE(other.Open(kPath));
+
+    channel.Unclaim();
+    EXPECT_TRUE(other.Open(kPath));
+    other.Release();
+    // A claim of a device that is open takes over its lock.
+    ASSERT_TRUE(channel.Open(kPath));
+    EXPECT_TRUE(channel.Claim(kPath));
+    channel.Unclaim();
+    EXPECT_FALSE(channel.IsOpen()) << "a device open under the claim goes with it";
+    EXPECT_FALSE(fake->Locked(kPath));
+}
+
+// The system's lock, on a file standing in for the device node: one holder at a time.
+TEST(NodeLockTest, OneHolderAtATime) {
+    QTemporaryDir dir;
+    const std::string node = dir.path().toStdString() + "/hidraw0";
+    std::ofstream(node) << "";
+    std::unique_ptr<NodeLock> first = NodeLock::Take(node);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(NodeLock::Take(node), nullptr) << "a second holder";
+    first.reset();
+    EXPECT_NE(NodeLock::Take(node), nullptr);
+    EXPECT_EQ(NodeLock::Take(dir.path().toStdString() + "/hidraw9"), nullptr) << "no such node";
+}
+
+// A device that stalls in a call (a write the kernel holds until its USB timeout) must not hold
+// the user-interface thread: the release returns; the worker closes the device once the call ends.
+TEST_F(HidChannelTest, AReleaseDoesNotWaitForAStalledCall) {
+    FakeHidDevice& stalled = AddDevice();
+    FakeHidDevice& next = fake->Add("/dev/hidraw4", 0x0483, std::nullopt);
+    fake->HoldReads(true);
+    ASSERT_TRUE(channel.Open(kPath));
+    ASSERT_TRUE(fake->WaitForHeldRead());
+
+    std::future<bool> opened = std::async(std::launch::async, [this] { return channel.Open("/dev/hidraw4"); });
+    const bool returned = opened.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the release waits for the stalled call";
+    EXPECT_EQ(stalled.closes, 0) << "closed under the running call";
+    fake->HoldReads(false);
+    EXPECT_TRUE(opened.get());
+    EXPECT_TRUE(WaitFor([&] { return stalled.closes == 1; })) << "the stalled device is never closed";
+
+    channel.Send("PORT");
+    ASSERT_TRUE(fake->WaitUntilQuiet());
+    EXPECT_EQ(fake->Bodies(next.path), std::vector<std::string>{"PORT"});
+    EXPECT_TRUE(fake->Bodies(kPath).empty());
 }
 
 TEST_F(HidChannelTest, AReleasedChannelStopsReading) {

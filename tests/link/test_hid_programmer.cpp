@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,8 @@ protected:
 
 TEST_F(HidScanTest, ListsEveryProgrammerOnceWithWhatItAnswered) {
     fake->Add(Path(0), 0x0483, Programmer("TORVEK"));
-    fake->Add(Path(1), 0x046D, Programmer("TORVEK"));  // another vendor's device
-    fake->Add(Path(2), 0x051D, Programmer("MIRALDOS"));
+    fake->Add(Path(1), 0x046D, Programmer("TORVEK"));   // another vendor's device
+    fake->Add(Path(2), 0x051D, Programmer("MIRALDOS"));  // vendor 051d makes UPS units
     fake->Add(Path(3), 0x0483, Programmer("QUENLARK"));
     fake->Add(Path(4), 0x0483, std::nullopt);  // answers nothing
     fake->Add(Path(5), 0x0483, Programmer("ZUNOVEX"));
@@ -75,18 +76,22 @@ TEST_F(HidScanTest, ListsEveryProgrammerOnceWithWhatItAnswered) {
     FakeHidFaults garbage;
     garbage.garbage = true;
     fake->Add(Path(7), 0x0483, Programmer("TORVEK"), garbage);
+    fake->Add(Path(8), 0x0483, Programmer("MIRALDOS"));
 
     const HidScanResult result = HidScan(session, HidScanMode::Listing, &sink);
 
     EXPECT_EQ(result.devices, 7);
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "HID1 TORVEK", "HID2 Quenlark", "HID3 Unable to know",
-                                                    "HID4 Unable to know", "HID5 ZUNOVEX", "HID6 PELLWIN",
-                                                    "HID7 Unable to know"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "HID1 TORVEK", "HID2 Unable to know", "HID3 Unable to know",
+                                                    "HID4 ZUNOVEX", "HID5 PELLWIN", "HID6 Unable to know",
+                                                    "HID7 Quenlark"}));
     EXPECT_TRUE(session.hidDevicePaths[0].empty()) << "entry 0 never names a device";
     EXPECT_EQ(session.hidDevicePaths[1], Path(0));
-    EXPECT_EQ(session.hidDevicePaths[2], Path(2));
-    for (int n : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(fake->Bodies(Path(n)), std::vector<std::string>{"PORT"}) << Path(n);
-    EXPECT_EQ(fake->Opens(Path(1)), 0);
+    EXPECT_EQ(session.hidDevicePaths[2], Path(3));
+    for (int n : {0, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(fake->Bodies(Path(n)), std::vector<std::string>{"PORT"}) << Path(n);
+    for (int n : {1, 2}) {
+        EXPECT_EQ(fake->Opens(Path(n)), 0) << Path(n) << " is neither opened nor probed";
+        EXPECT_TRUE(fake->Bodies(Path(n)).empty()) << Path(n);
+    }
     EXPECT_FALSE(session.hid.IsOpen()) << "the scan releases the device";
     EXPECT_EQ(folder.TodaysLog(), "") << "the scan writes no log entries";
 }
@@ -155,11 +160,16 @@ protected:
         options.programmerWord = row.programmerWord;
         options.pager = row.pager;
         hidDevices->Add(Path(0), 0x0483, options, std::move(faults));
+        ConnectToRow(row, 0);
+    }
+    // The port check dialog's search over the devices present, then the user ticks row `tick`
+    // (HID1 is row 0) and presses Connection.
+    void ConnectToRow(const PageRow& row, int tick) {
         selection = row.selection;
         PortCheckDialog& check = OpenPortCheck();
         check.RunSearch();
         ASSERT_TRUE(check.ConnectionButton()->isEnabled());
-        check.SetRowTicked(0, true);
+        check.SetRowTicked(tick, true);
         check.ConnectionButton()->click();
         page = window->PageForModel(*ModelFromWord(row.page));
         ASSERT_NE(page, nullptr);
@@ -250,31 +260,133 @@ TEST_F(HidProgrammer, ARemovalKeepsTheConnectionWhileTheProgrammerIsStillThere) 
     EXPECT_EQ(page->LogLine(), "Successfully Write");
 }
 
-// Another HID device pulled out while F2 writes: the re-check would open every device in the
-// middle of the exchange, so it waits until the exchange has ended.
-TEST_F(HidProgrammer, ARemovalDuringAWriteIsCheckedAfterIt) {
+enum class Command { Write, Read };
+
+// Another HID device pulled out while F2 writes or F1 reads, on every page (a MIRALDOS command
+// holds no exchange): the re-check would open every device in the middle of the command, drop the
+// frame waiting and release the device, so it waits until the command has ended.
+class HidRemovalDuringCommand : public HidProgrammer, public ::testing::WithParamInterface<std::tuple<Command, PageRow>> {};
+
+TEST_P(HidRemovalDuringCommand, IsCheckedAfterIt) {
+    const auto& [command, row] = GetParam();
+    const bool write = command == Command::Write;
     MainWindow* shown = window.get();
     FakeHidFaults faults;
-    faults.unplugOn = [shown](const std::string& body) {
+    faults.unplugOn = [shown, write](const std::string& body) {
         // From the channel's thread, as the removal notice arrives: queued to the window.
-        if (body.starts_with("C1"))
+        if (body.starts_with(write ? "C1" : "READ"))
             QMetaObject::invokeMethod(shown, [shown] { shown->OnHidDeviceGone(); }, Qt::QueuedConnection);
         return false;
     };
-    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(kPages[1], faults));
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(row, faults));
     const std::size_t bodiesBefore = hidDevices->Bodies(Path(0)).size();
 
-    QTest::keyClick(window.get(), Qt::Key_F2);
-    EXPECT_EQ(page->LogLine(), "Successfully Write");
+    QTest::keyClick(window.get(), write ? Qt::Key_F2 : Qt::Key_F1);
+    EXPECT_EQ(page->LogLine(), write ? "Successfully Write" : "Successfully read.");
     std::vector<std::string> bodies = hidDevices->Bodies(Path(0));
     bodies.erase(bodies.begin(), bodies.begin() + std::ptrdiff_t(bodiesBefore));
-    ASSERT_GE(bodies.size(), 3u);
-    EXPECT_EQ(bodies[0], "TORVEK?");
-    EXPECT_TRUE(bodies[1].starts_with("C1") && bodies[2].starts_with("C7")) << "nothing between the write's frames";
+    if (write) {
+        const auto frame1 = std::find_if(bodies.begin(), bodies.end(), [](const std::string& b) { return b.starts_with("C1"); });
+        ASSERT_NE(frame1, bodies.end());
+        ASSERT_NE(frame1 + 1, bodies.end());
+        EXPECT_TRUE(frame1[1].starts_with("C7")) << "nothing between the write's frames: " << frame1[1];
+    } else {
+        ASSERT_FALSE(bodies.empty());
+        EXPECT_EQ(bodies.back(), "READ") << "nothing after the read's frame while it waits for the reply";
+    }
 
-    QTRY_COMPARE(hidDevices->Bodies(Path(0)).back(), std::string("PORT"));  // the re-check, afterwards
+    // The re-check, afterwards. (QTRY_ macros report nothing to GoogleTest: a plain wait instead.)
+    EXPECT_TRUE(QTest::qWaitFor([this] { return hidDevices->Bodies(Path(0)).back() == "PORT"; }, 5000));
     EXPECT_TRUE(window->session.hidMode);
     EXPECT_EQ(window->ShownPage(), page);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPages, HidRemovalDuringCommand,
+                         ::testing::Combine(::testing::Values(Command::Write, Command::Read), ::testing::ValuesIn(kPages)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Command::Write ? "Write" : "Read") +
+                                    std::get<1>(info.param).page;
+                         });
+
+// A removal while the port check dialog searches: a re-check inside the search would empty the
+// list halfway, so that its "No." column no longer matched the rows. It runs after the search.
+TEST_F(HidProgrammer, ARemovalDuringAPortSearchIsCheckedAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughPortCheck(kPages[1]));
+    MainWindow* shown = window.get();
+    FakeHidFaults faults;
+    faults.unplugOn = [shown](const std::string&) {
+        QMetaObject::invokeMethod(shown, [shown] { shown->OnHidDeviceGone(); }, Qt::QueuedConnection);
+        return false;
+    };
+    hidDevices->Add(Path(1), 0x0483, Programmer("ZUNOVEX"), faults);
+
+    BusyState::Hold search = window->session.busy.Start(BusyTask::Searching);  // as the dialog's run holds it
+    PortCheckDialog& check = OpenPortCheck();
+    check.RunSearch();
+    EXPECT_EQ(Rows(), (QStringList{"1|TORVEK|HID1", "2|ZUNOVEX|HID2"}));
+    const std::size_t asked = hidDevices->Bodies(Path(1)).size();
+    search.Release();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hidDevices->Bodies(Path(1)).size() > asked; }, 5000)) << "no re-check after the search";
+    EXPECT_TRUE(window->session.hidMode);
+}
+
+// A programmer is known by its path. Three alike; connected to the second (HID2), the first goes:
+// the second is now entry 1 and the third entry 2. F2 and F1 still reach the second, never the
+// pager in the third's cradle; when the second goes, the re-check finds its path gone.
+TEST_F(HidProgrammer, TheConnectedProgrammerIsReachedByItsPathWhenTheListChanges) {
+    for (int n = 0; n < 3; ++n) hidDevices->Add(Path(n), 0x0483, Programmer("TORVEK"));
+    ASSERT_NO_FATAL_FAILURE(ConnectToRow(kPages[1], 1));
+    ASSERT_EQ(window->session.hidDevicePath, Path(1));
+    ASSERT_EQ(window->StatusLine(), "HID2 connect / mode : TORVEK");
+
+    hidDevices->SetPlugged(Path(0), false);
+    window->OnHidDeviceGone();
+    ASSERT_TRUE(window->session.hidMode) << "the connected programmer is still there";
+    EXPECT_EQ(window->session.hidDeviceIndex, 1) << "its entry now";
+
+    const std::optional<WireFields> third = hidDevices->Stored(Path(2));
+    const std::size_t thirdBodies = hidDevices->Bodies(Path(2)).size();
+    const PagerSettings written = page->ReadSettings();
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_EQ(page->LogLine(), "Successfully Write");
+    EXPECT_EQ(*hidDevices->Stored(Path(1)), *ToWireFields(PagerModel::Torvek, written, AccessLevel::Master).fields);
+    EXPECT_EQ(hidDevices->Stored(Path(2)), third) << "the pager in another cradle was written";
+
+    Get<QLineEdit>(1008)->setText("4400000");
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(page->LogLine(), "Successfully read.");
+    EXPECT_EQ(page->ReadSettings().frequency, written.frequency);
+    EXPECT_EQ(hidDevices->Bodies(Path(1)).back(), "READ");
+    EXPECT_EQ(hidDevices->Bodies(Path(2)).size(), thirdBodies) << "the third programmer was asked";
+
+    const QStringList messages = responder.messages;
+    hidDevices->SetPlugged(Path(1), false);
+    window->OnHidDeviceGone();
+    EXPECT_FALSE(window->session.hidMode) << "the re-check found a programmer whose path has gone";
+    EXPECT_EQ(responder.messages, messages + QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
+    EXPECT_EQ(window->ShownPage(), window->Idle());
+}
+
+// The programmer went before its removal was handled (or no notice came): F2 finds its path gone,
+// sends nothing to any device, and the connection ends as a removal ends it, after the command.
+TEST_F(HidProgrammer, AProgrammerFoundGoneAtF2EndsTheConnectionAsARemoval) {
+    for (int n = 0; n < 2; ++n) hidDevices->Add(Path(n), 0x0483, Programmer("TORVEK"));
+    ASSERT_NO_FATAL_FAILURE(ConnectToRow(kPages[1], 0));
+    hidDevices->SetPlugged(Path(0), false);
+    const QStringList messages = responder.messages;
+    const std::size_t otherBodies = hidDevices->Bodies(Path(1)).size();
+
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_EQ(page->LogLine(), "Write failed - Please confirm 'Zig'");
+    EXPECT_EQ(hidDevices->Bodies(Path(1)).size(), otherBodies) << "a frame went to another programmer";
+    EXPECT_TRUE(page->PageEnabled());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return responder.messages.size() > messages.size(); }, 5000)) << "no removal";
+    EXPECT_EQ(responder.messages, messages + QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
+    EXPECT_FALSE(window->session.hidMode);
+    EXPECT_EQ(window->ShownPage(), window->Idle());
+    EXPECT_FALSE(window->session.hid.IsOpen());
 }
 
 TEST_F(HidProgrammer, ARemovedProgrammerEndsTheConnectionWithItsMessage) {
@@ -294,8 +406,6 @@ TEST_F(HidProgrammer, ARemovedProgrammerEndsTheConnectionWithItsMessage) {
 }
 
 // ---- the table of broken programmers over HID, crossed with the commands and the pages ----
-
-enum class Command { Write, Read };
 
 struct HidFaultRow {
     const char* name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
@@ -111,6 +112,17 @@ TEST(Identify, PortSearchIsAPrefixTestInItsOwnOrder) {
         {"xTORVEK", ""},
     };
     for (const auto& [reply, model] : cases) EXPECT_EQ(PortSearchModel(reply), model) << reply;
+}
+
+// The HID identify reply gives the version code as the serial one does: its last four characters,
+// here after the model word.
+TEST(Identify, HidVersionCodeFollowsTheWord) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"TORVEKV-10", "TORVEK", "V-10"},     {"MIRALDOSE-01", "MIRALDOS", "E-01"}, {"ZUNOVEX", "ZUNOVEX", ""},
+        {"PELLWINV-1", "PELLWIN", "V-1"},     {"TORVEKxxV-10", "TORVEK", "V-10"},   {"TORVE", "TORVEK", ""},
+        {"ZUNOVEXV-10", "TORVEK", ""},
+    };
+    for (const auto& [reply, word, code] : cases) EXPECT_EQ(HidVersionCode(reply, word), code) << reply;
 }
 
 TEST(Identify, VersionCodeIsCharactersNineToTwelveOfTheRawReply) {

@@ -139,27 +139,35 @@ TEST(UdevRules, TheParserRefusesWhatUdevRefuses) {
 }
 
 TEST(UdevRules, GrantTheProgrammersAndNothingElse) {
-    const Device devices[] = {
-        {"CDC ACM port of vendor 0483", "add", "tty", "ttyACM0", "0483"},
-        {"CDC ACM port of vendor 051d", "add", "tty", "ttyACM12", "051d"},
-        {"HID programmer of vendor 0483", "add", "hidraw", "hidraw0", "0483"},
-        {"HID programmer of vendor 051d, seen again", "change", "hidraw", "hidraw3", "051d"},
-        {"another maker's CDC ACM port", "add", "tty", "ttyACM0", "2341"},
-        {"a USB serial adapter of vendor 0483", "add", "tty", "ttyUSB0", "0483"},
-        {"a USB serial adapter", "add", "tty", "ttyUSB0", "0403"},
-        {"the machine's own serial port", "add", "tty", "ttyS0", ""},
-        {"another maker's HID device", "add", "hidraw", "hidraw1", "046d"},
-        {"a programmer's USB device itself", "add", "usb", "1-1", "0483"},
-        {"a programmer going away", "remove", "tty", "ttyACM0", "0483"},
+    struct Row {
+        Device device;
+        bool granted;
+    };
+    const Row rows[] = {
+        {{"CDC ACM port of vendor 0483", "add", "tty", "ttyACM0", "0483"}, true},
+        {{"HID programmer of vendor 0483", "add", "hidraw", "hidraw0", "0483"}, true},
+        {{"HID programmer of vendor 0483, seen again", "change", "hidraw", "hidraw3", "0483"}, true},
+        // 051d makes UPS units: their HID node must not be opened to the user.
+        {{"a UPS of vendor 051d", "add", "hidraw", "hidraw3", "051d"}, false},
+        {{"a CDC ACM port of vendor 051d", "add", "tty", "ttyACM12", "051d"}, false},
+        {{"another maker's CDC ACM port", "add", "tty", "ttyACM0", "2341"}, false},
+        {{"a USB serial adapter of vendor 0483", "add", "tty", "ttyUSB0", "0483"}, false},
+        {{"a USB serial adapter", "add", "tty", "ttyUSB0", "0403"}, false},
+        {{"the machine's own serial port", "add", "tty", "ttyS0", ""}, false},
+        {{"another maker's HID device", "add", "hidraw", "hidraw1", "046d"}, false},
+        {{"a programmer's USB device itself", "add", "usb", "1-1", "0483"}, false},
+        {{"a programmer going away", "remove", "tty", "ttyACM0", "0483"}, false},
     };
     const std::vector<Rule> rules = Rules();
-    for (const Device& device : devices) {
-        const bool programmer = (device.kernel.starts_with("ttyACM") || device.subsystem == "hidraw") &&
-                                IsProgrammerUsbVendor(device.vendor) && device.action != "remove";
+    for (const Row& row : rows) {
         const std::map<std::string, std::string> expected =
-            programmer ? std::map<std::string, std::string>{{"TAG uaccess", "yes"}, {"ENV{ID_MM_DEVICE_IGNORE}", "1"}}
-                       : std::map<std::string, std::string>{};
-        EXPECT_EQ(Apply(rules, device), expected) << device.what;
+            row.granted ? std::map<std::string, std::string>{{"TAG uaccess", "yes"}, {"ENV{ID_MM_DEVICE_IGNORE}", "1"}}
+                        : std::map<std::string, std::string>{};
+        EXPECT_EQ(Apply(rules, row.device), expected) << row.device.what;
+        // The device access check and the HID scan keep the same vendors as the rules.
+        if (row.device.subsystem == "hidraw") {
+            EXPECT_EQ(IsProgrammerUsbVendor(row.device.vendor), row.granted) << row.device.what;
+        }
     }
 }
 

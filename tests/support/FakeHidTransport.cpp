@@ -19,6 +19,33 @@ private:
     FakeHidDevice& device_;  // lengths are set before the device is opened and never change
 };
 
+class FakeHidTransport::NodeLock : public HidDeviceLock {
+public:
+    NodeLock(FakeHidTransport& transport, std::string path) : transport_(transport), path_(std::move(path)) {}
+    ~NodeLock() override {
+        std::lock_guard lock(transport_.mutex_);
+        auto& locked = transport_.locked_;
+        locked.erase(std::find(locked.begin(), locked.end(), path_));
+    }
+
+private:
+    FakeHidTransport& transport_;
+    std::string path_;
+};
+
+std::unique_ptr<HidDeviceLock> FakeHidTransport::Lock(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const FakeHidDevice* device = Find(path);
+    if (!device || !device->plugged || std::find(locked_.begin(), locked_.end(), path) != locked_.end()) return nullptr;
+    locked_.push_back(path);
+    return std::make_unique<NodeLock>(*this, path);
+}
+
+bool FakeHidTransport::Locked(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return std::find(locked_.begin(), locked_.end(), path) != locked_.end();
+}
+
 FakeHidDevice& FakeHidTransport::Add(const std::string& path, unsigned short vendorId, std::optional<SimOptions> sim,
                                      FakeHidFaults faults) {
     std::lock_guard lock(mutex_);

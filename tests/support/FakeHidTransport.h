@@ -71,11 +71,17 @@ public:
     // had for it; at once when no device is open. False after the safety net of five seconds.
     bool WaitUntilQuiet();
 
+    // A lock on `path` is held (by any channel on this transport).
+    bool Locked(const std::string& path) const;
+
     std::vector<HidDeviceInfo> Enumerate() override;
+    // As the device node's lock: refused while another holds it, and for a device that is not there.
+    std::unique_ptr<HidDeviceLock> Lock(const std::string& path) override;
     std::unique_ptr<HidDevice> Open(const std::string& path) override;
 
 private:
     class Handle;
+    class NodeLock;
     FakeHidDevice* Find(const std::string& path);  // with mutex_ held
     const FakeHidDevice* Find(const std::string& path) const;
     int Write(FakeHidDevice& device, const unsigned char* data, std::size_t length);
@@ -85,6 +91,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::list<FakeHidDevice> devices_;
+    std::vector<std::string> locked_;
     const HidChannel* channel_ = nullptr;
     unsigned events_ = 0;      // writes, reports queued and reports read
     unsigned quietAfter_ = 0;  // events_ as a read began with nothing waiting and nothing to read

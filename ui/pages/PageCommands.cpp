@@ -63,6 +63,8 @@ void PageCommandTarget::SetField(PageField field, const std::string& text) {
 void PageCommandTarget::SetCapcode(int number, const std::string& text) { page_.SetCapcode(number, PageText(text)); }
 void PageCommandTarget::SetMultipleEnabled(bool enabled) { page_.ui.multiple->setEnabled(enabled && page_.PageEnabled()); }
 
+void PageCommandTarget::ProgrammerGone() { host_.HidProgrammerGone(); }
+
 void PageCommandTarget::AdvanceWriteCounter() {
     page_.ui.writeCounter->setCurrentIndex(page_.ui.writeCounter->currentIndex() + 1);  // past "5000": none
 }

@@ -35,6 +35,7 @@ public:
     void SetField(PageField field, const std::string& text) override;
     void SetCapcode(int number, const std::string& text) override;
     void SetMultipleEnabled(bool enabled) override;
+    void ProgrammerGone() override;
     void AdvanceWriteCounter() override;
     void SetJustWritten() override;
     void SelectBaseIdEntry(int entry) override;

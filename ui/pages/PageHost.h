@@ -20,5 +20,7 @@ public:
     virtual void LockConnectionButtons(bool locked) = 0;
     virtual void SetStatusLine(const std::string& text) = 0;
     virtual void Disconnect() = 0;
+    // The connected HID programmer was found gone: handled as a removal once the command is over.
+    virtual void HidProgrammerGone() {}
     virtual void CloseMainWindow() = 0;
 };

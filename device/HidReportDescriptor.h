@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The report lengths a HID device declares, as the channel writes and reads them: the longest
+// report of each direction in bytes, with the report number byte in front (there even when the
+// device numbers no reports). 0: the device declares no report of that direction.
+struct HidReportLengths {
+    std::size_t output = 0;
+    std::size_t input = 0;
+};
+
+// Walks the report descriptor's items: each main Output or Input item adds Report Size x Report
+// Count bits to the report of the current Report ID (Push and Pop included). A descriptor cut off
+// inside an item counts up to that item.
+HidReportLengths ReportLengthsFromDescriptor(std::string_view descriptor);
+
+// The lengths of the device node `devicePath` (/dev/hidrawN) from its report descriptor under
+// `sysfsRoot` (class/hidraw/hidrawN/device/report_descriptor); kFallbackReportLength for a
+// direction the descriptor does not give (unreadable, or no such report).
+HidReportLengths ReportLengthsOfNode(const std::string& devicePath, const std::string& sysfsRoot = "/sys");
