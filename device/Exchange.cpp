@@ -6,12 +6,15 @@
 Exchange::Exchange(ExchangeLink link) : link_(std::move(link)) {}
 
 int Exchange::Send(std::string_view body) {
+    // A body with a control byte would break its frame; nothing goes out (the checks keep it away).
+    if (HoldsControlByte(body)) return 0;
     if (link_.responseText) link_.responseText->clear();
     if (link_.hidMode && *link_.hidMode) return link_.sendHid ? link_.sendHid(std::string(body)) : 0;
     return link_.writeSerial ? link_.writeSerial(Frame(body)) : 0;
 }
 
 int Exchange::SendSerial(std::string_view body) {
+    if (HoldsControlByte(body)) return 0;
     if (link_.responseText) link_.responseText->clear();
     return link_.writeSerial ? link_.writeSerial(Frame(body)) : 0;
 }

@@ -29,6 +29,7 @@ public:
 
     // Clears ResponseText and sends `body` over the transport of hidMode: framed on the serial
     // channel, bare to the HID channel. Returns the count the transport reports (0: nothing sent).
+    // A body that holds a control byte (Frames.h) is not sent at all.
     int Send(std::string_view body);
     // Writes `body` framed to the serial channel whatever hidMode says (a few pages do so).
     int SendSerial(std::string_view body);

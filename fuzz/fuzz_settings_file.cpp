@@ -38,7 +38,7 @@ void CheckLoaded(PagerModel model, std::string_view bytes, const SettingsFileLoa
     const ModelTraits& traits = TraitsOf(model);
     const std::vector<std::string> tokens = SettingsFileTokens(bytes, kSettingsFileLines);
     FUZZ_CHECK(tokens.size() == kSettingsFileLines && tokens[0] == traits.word);
-    for (const std::string& token : tokens) FUZZ_CHECK(token.size() <= kMaxSettingsTokenLength);
+    for (const std::string& token : tokens) FUZZ_CHECK(token.size() <= kMaxSettingsTokenLength && !HoldsControlByte(token));
 
     const PageUpdate& u = load.update;
     // Edits take characters the file holds.
@@ -50,6 +50,7 @@ void CheckLoaded(PagerModel model, std::string_view bytes, const SettingsFileLoa
         FUZZ_CHECK(!u.serialNumber && !u.locationNumber);
     } else {
         FUZZ_CHECK(inFile(u.serialNumber) && u.serialNumber->size() <= 8);
+        FUZZ_CHECK(u.serialNumber->find_first_not_of("0123456789") == std::string::npos);
         FUZZ_CHECK(u.locationNumber && u.locationNumber->size() <= 10);
     }
     CheckListsTakeTheirOwnEntries(model, u);

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "protocol/Frames.h"
 #include "protocol/NumberText.h"
 
 namespace {
@@ -21,36 +22,46 @@ enum class Check {
     Capcode2RangePellwin,
     FrequencyRange,
     CapcodeLengths,
+    CapcodeCharacters,   // no control byte in C1 .. C7, which go into the frames as they stand
+    SerialNumberDigits,
     LocationCharacters,
     PagerNumberNotZero,
 };
 
 using C = Check;
 
+// Every list begins with the texts that go into the frames as they stand: a control byte there
+// is reported as such, before a check that would read the value as a number and judge that.
 constexpr Check kMiraldosSave[] = {
-    C::FrequencyPresent,  C::PagerNumberPresent,        C::Capcode1Multiple8Always, C::Capcode3Multiple8,
-    C::Capcode4Multiple8, C::Capcode2Multiple8,         C::Capcode2RangeMiraldosSave, C::FrequencyRange,
-    C::CapcodeLengths,    C::LocationCharacters,        C::PagerNumberNotZero};
+    C::CapcodeCharacters, C::SerialNumberDigits,
+    C::FrequencyPresent,  C::PagerNumberPresent, C::Capcode1Multiple8Always,   C::Capcode3Multiple8,
+    C::Capcode4Multiple8, C::Capcode2Multiple8,  C::Capcode2RangeMiraldosSave, C::FrequencyRange,
+    C::CapcodeLengths,    C::LocationCharacters, C::PagerNumberNotZero};
 constexpr Check kMiraldosWrite[] = {
-    C::FrequencyPresent,  C::PagerNumberPresent, C::Capcode1Multiple8,  C::Capcode3Multiple8,
+    C::CapcodeCharacters, C::SerialNumberDigits,
+    C::FrequencyPresent,  C::PagerNumberPresent, C::Capcode1Multiple8,          C::Capcode3Multiple8,
     C::Capcode4Multiple8, C::Capcode2Multiple8,  C::Capcode2RangeMiraldosWrite, C::FrequencyRange,
     C::CapcodeLengths,    C::PagerNumberNotZero, C::LocationCharacters};
 constexpr Check kTorvekSave[] = {
-    C::FrequencyPresent,    C::Capcode1Multiple8, C::Capcode3Multiple8,  C::Capcode4Multiple8,
-    C::Capcode2Multiple8,   C::Capcode2RangeTorvek, C::FrequencyRange,   C::PagerNumberPresent,
-    C::CapcodeLengths,      C::LocationCharacters,  C::PagerNumberNotZero};
+    C::CapcodeCharacters, C::SerialNumberDigits,
+    C::FrequencyPresent,  C::Capcode1Multiple8,    C::Capcode3Multiple8, C::Capcode4Multiple8,
+    C::Capcode2Multiple8, C::Capcode2RangeTorvek,  C::FrequencyRange,    C::PagerNumberPresent,
+    C::CapcodeLengths,    C::LocationCharacters,   C::PagerNumberNotZero};
 constexpr Check kTorvekWrite[] = {
-    C::FrequencyPresent,  C::PagerNumberPresent,  C::Capcode1Multiple8, C::Capcode3Multiple8,
-    C::Capcode4Multiple8, C::Capcode2Multiple8,   C::Capcode2RangeTorvek, C::FrequencyRange,
+    C::CapcodeCharacters, C::SerialNumberDigits,
+    C::FrequencyPresent,  C::PagerNumberPresent,  C::Capcode1Multiple8,    C::Capcode3Multiple8,
+    C::Capcode4Multiple8, C::Capcode2Multiple8,   C::Capcode2RangeTorvek,  C::FrequencyRange,
     C::CapcodeLengths,    C::LocationCharacters,  C::PagerNumberNotZero};
 // PELLWIN WRITE and SAVE, ZUNOVEX SAVE.
 constexpr Check kPellwin[] = {
+    C::CapcodeCharacters, C::SerialNumberDigits,
     C::FrequencyPresent,  C::PagerNumberPresent,  C::Capcode1Multiple8,    C::Capcode3Multiple8,
     C::Capcode4Multiple8, C::Capcode2Multiple8,   C::Capcode2RangePellwin, C::FrequencyRange,
     C::CapcodeLengths,    C::LocationCharacters,  C::PagerNumberNotZero};
 constexpr Check kZunovexWrite[] = {
-    C::PagerNumberPresentLowercase, C::FrequencyPresent,   C::Capcode1Multiple8, C::Capcode3Multiple8,
-    C::Capcode4Multiple8,           C::Capcode2Multiple8,  C::Capcode2RangePellwin, C::FrequencyRange,
+    C::CapcodeCharacters, C::SerialNumberDigits,
+    C::PagerNumberPresentLowercase, C::FrequencyPresent,   C::Capcode1Multiple8,     C::Capcode3Multiple8,
+    C::Capcode4Multiple8,           C::Capcode2Multiple8,  C::Capcode2RangePellwin,  C::FrequencyRange,
     C::CapcodeLengths,              C::LocationCharacters, C::PagerNumberNotZero};
 
 std::span<const Check> ChecksFor(PagerModel model, CheckAction action) {
@@ -121,6 +132,13 @@ std::optional<std::string> RunCheck(Check check, const PagerSettings& s, const s
         for (int n = 1; n <= 7; ++n)
             if (s.capcodes[n - 1].size() != 7) return "Enter contents 'Capcode " + std::to_string(n) + "'";
         return std::nullopt;
+    case C::CapcodeCharacters:
+        for (int n = 1; n <= 7; ++n)
+            if (HoldsControlByte(s.capcodes[n - 1])) return ControlByteMessage("Capcode " + std::to_string(n));
+        return std::nullopt;
+    case C::SerialNumberDigits:
+        if (!SerialNumberCharactersAllowed(s.serialNumber)) return "Please confirm 'Serial Number' - Only number";
+        return std::nullopt;
     case C::LocationCharacters:
         if (!LocationCharactersAllowed(s.locationNumber))
             return "Please confirm 'Location Number' - Only alphabet or number";
@@ -146,9 +164,17 @@ std::string FrequencyWithoutDots(std::string_view frequency) {
 bool LocationCharactersAllowed(std::string_view location) {
     for (char c : location) {
         const auto code = static_cast<unsigned char>(c);
-        if (code >= 0x80 || (code >= 0x0A && code <= 0x0F)) return false;
+        if (code >= 0x80 || IsControlByte(c)) return false;
     }
     return true;
+}
+
+bool SerialNumberCharactersAllowed(std::string_view serialNumber) {
+    return serialNumber.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string ControlByteMessage(std::string_view field) {
+    return "Please confirm '" + std::string(field) + "' - Unable to enter a control character";
 }
 
 std::optional<std::string> Validate(PagerModel model, CheckAction action, const PagerSettings& settings) {

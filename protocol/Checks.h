@@ -15,9 +15,16 @@ enum class CheckAction { Read, Write, Save, Load };
 // The frequency is judged with every "." removed.
 std::optional<std::string> Validate(PagerModel model, CheckAction action, const PagerSettings& settings);
 
-// The location character rule: no code of 0x80 or above (nothing outside 7-bit ASCII) and none of
-// 0x0A .. 0x0F. WRITE notes it before its checks.
+// The location character rule: no code of 0x80 or above (nothing outside 7-bit ASCII) and no
+// control byte (below 0x20, Frames.h). WRITE notes it before its checks.
 bool LocationCharactersAllowed(std::string_view location);
+
+// The serial number's field takes digits only, at most 8 of them; the frame pads it with blanks.
+// Empty is allowed (the dealer level, a file saved by a dealer).
+bool SerialNumberCharactersAllowed(std::string_view serialNumber);
+
+// The check message for a text (`field` as the page names it, "Capcode 3") that holds a control byte.
+std::string ControlByteMessage(std::string_view field);
 
 // The frequency as the checks and the write frame see it: every "." removed.
 std::string FrequencyWithoutDots(std::string_view frequency);

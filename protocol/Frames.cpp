@@ -1,5 +1,6 @@
 #include "protocol/Frames.h"
 
+#include <cassert>
 #include <cstdio>
 
 namespace {
@@ -13,7 +14,11 @@ std::string Format(const char* format, std::string_view body, std::size_t extra)
 }
 }  // namespace
 
-std::string Frame(std::string_view body) { return Format("%c%s%c%c", body, 3); }
+std::string Frame(std::string_view body) {
+    assert(!HoldsControlByte(body));
+    if (HoldsControlByte(body)) return {};
+    return Format("%c%s%c%c", body, 3);
+}
 
 std::string IdentifyFrame() {
     char out[8];
@@ -23,7 +28,11 @@ std::string IdentifyFrame() {
 
 std::string VersionQueryFrame() { return ModelQueryFrame("PORT"); }
 
-std::string ModelQueryFrame(std::string_view word) { return Format("%c%s?%c%c", word, 4); }
+std::string ModelQueryFrame(std::string_view word) {
+    assert(!HoldsControlByte(word));
+    if (HoldsControlByte(word)) return {};
+    return Format("%c%s?%c%c", word, 4);
+}
 
 std::string ReadFrame() {
     char out[8];
@@ -33,6 +42,8 @@ std::string ReadFrame() {
 
 std::string HidReport(std::string_view body) {
     // "%c%c%s%c%c" with 0, 1, body, 3, 4: the leading NUL would end a C string, so build it directly.
+    assert(!HoldsControlByte(body));
+    if (HoldsControlByte(body)) return {};
     std::string out;
     out.reserve(body.size() + 4);
     out.push_back('\0');

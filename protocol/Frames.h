@@ -11,7 +11,19 @@ inline constexpr std::string_view kIdentifyBody = "PORT";
 inline constexpr std::string_view kVersionQueryBody = "PORT?";
 inline constexpr std::string_view kReadBody = "READ";
 
-// SOH body ETX EOT: the serial form of any command, the write frames included.
+// A byte below 0x20 is never field data: SOH, ETX and EOT would end the frame early or start
+// another, a NUL cuts it short where it is copied as a C string, and the rest have no place in a
+// pager's settings. The checks refuse such values and LOAD such files; the frame builders and the
+// exchange assert it and send nothing rather than a broken frame.
+constexpr bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20; }
+constexpr bool HoldsControlByte(std::string_view text) {
+    for (char c : text)
+        if (IsControlByte(c)) return true;
+    return false;
+}
+
+// SOH body ETX EOT: the serial form of any command, the write frames included. Empty for a body
+// that holds a control byte (which the checks keep from ever getting here).
 std::string Frame(std::string_view body);
 // SOH "PORT" ETX EOT.
 std::string IdentifyFrame();
@@ -22,7 +34,8 @@ std::string ModelQueryFrame(std::string_view word);
 // SOH "READ" ETX EOT.
 std::string ReadFrame();
 
-// The HID output report of a body: report number 0x00, SOH, body, ETX, EOT.
+// The HID output report of a body: report number 0x00, SOH, body, ETX, EOT. Empty for a body that
+// holds a control byte, as Frame.
 std::string HidReport(std::string_view body);
 
 // Removes every SOH and every ETX EOT pair wherever they stand; a lone ETX or EOT stays.

@@ -1,6 +1,7 @@
 #include "protocol/SettingsTextFile.h"
 
 #include "protocol/CapcodeRoutines.h"
+#include "protocol/Checks.h"
 #include "protocol/Frames.h"
 #include "protocol/WireCodes.h"
 #include "protocol/WireText.h"
@@ -72,6 +73,26 @@ std::string LoadedBaseId(PagerModel model, std::string_view modeText, std::strin
     return entry(*value);
 }
 
+// Each line after the model word: the key its value stands behind, and the field as the page
+// names it.
+struct LineKey {
+    std::string_view key;
+    std::string_view field;
+};
+
+constexpr LineKey kCapcodeAndBaseLines[] = {
+    {"C1", "Capcode 1"}, {"C2", "Capcode 2"}, {"C3", "Capcode 3"}, {"C4", "Capcode 4"}, {"C5", "Capcode 5"},
+    {"C6", "Capcode 6"}, {"C7", "Capcode 7"}, {"B", "Baud Rate"},  {"F", "Frequency"},  {"S", "Serial Number"}};
+
+std::vector<LineKey> LineKeysOf(const ModelTraits& traits) {
+    std::vector<LineKey> lines(std::begin(kCapcodeAndBaseLines), std::end(kCapcodeAndBaseLines));
+    if (traits.hasMode) lines.push_back({"O", "Mode"});
+    lines.insert(lines.end(), {{"M", "Multiple"}, {"A", "Alert"}, {"T", "Alert Time"}, {"L", "Location Number"}});
+    if (traits.hasVoice) lines.push_back({"V", "Voice"});
+    lines.insert(lines.end(), {{"I", "Increase"}, {"Base:", "Base ID"}, {"Address:", "Pager Number"}});
+    return lines;
+}
+
 SettingsFileLoad Refused(LoadOutcome outcome, std::string message) {
     SettingsFileLoad load;
     load.outcome = outcome;
@@ -136,6 +157,23 @@ SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes,
         return Refused(LoadOutcome::Incomplete, "Load failed - File is incomplete");
     for (const std::string& token : tokens)
         if (token.size() > kMaxSettingsTokenLength) return Refused(LoadOutcome::Damaged, "Load failed - File is damaged");
+    // The values go into the write frames as they stand: a control byte would end a frame early or
+    // start another. A line end inside a value splits it, and every later value moves off its key.
+    const std::vector<LineKey> keys = LineKeysOf(traits);
+    for (std::size_t line = 0; line < keys.size(); ++line) {
+        if (HoldsControlByte(tokens[line + 1]))
+            return Refused(LoadOutcome::BadValue,
+                           "Load failed - '" + std::string(keys[line].field) + "' holds a control character");
+    }
+    for (std::size_t line = 0; line < keys.size(); ++line) {
+        const std::string& token = tokens[line + 1];
+        const std::string_view key = keys[line].key;
+        if (!(key == "T" ? WithoutEvery(token, "AlertTime:") : token).starts_with(key))
+            return Refused(LoadOutcome::Damaged, "Load failed - File is damaged");
+    }
+    constexpr std::size_t kSerialNumberToken = 10;  // after the model word, C1 .. C7, B and F
+    if (!SerialNumberCharactersAllowed(AfterKey(tokens[kSerialNumberToken], "S")))
+        return Refused(LoadOutcome::BadValue, "Load failed - 'Serial Number' holds a character that is not a digit");
 
     const bool dealer = accessLevel == AccessLevel::Dealer;
     PageUpdate update;

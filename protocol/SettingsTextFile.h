@@ -28,7 +28,7 @@ std::string ComposeSettingsTextFile(PagerModel model, const PagerSettings& setti
 // and blanks separate alike. At most `maxTokens` are taken; the rest of the text is not looked at.
 std::vector<std::string> SettingsFileTokens(std::string_view bytes, std::size_t maxTokens);
 
-enum class LoadOutcome { Loaded, NotThisModel, TooLarge, Incomplete, Damaged };
+enum class LoadOutcome { Loaded, NotThisModel, TooLarge, Incomplete, Damaged, BadValue };
 
 struct SettingsFileLoad {
     LoadOutcome outcome = LoadOutcome::Damaged;
@@ -41,7 +41,11 @@ struct SettingsFileLoad {
 
 // A file is refused whole when it is larger than kMaxSettingsFileSize ("Load failed - File is too
 // large"), when its first token is not the model word ("This is not a <MODEL>"), when it has fewer
-// than 19 tokens ("Load failed - File is incomplete") or when one of its 19 tokens is longer than
-// kMaxSettingsTokenLength ("Load failed - File is damaged"). A token that matches no code leaves its
-// list with no entry selected; the edits take the characters the line holds.
+// than 19 tokens ("Load failed - File is incomplete"), when one of its 19 tokens is longer than
+// kMaxSettingsTokenLength or does not begin with the key of its line, as a line end inside a value
+// leaves it ("Load failed - File is damaged"), when a value holds a control byte ("Load failed -
+// 'Capcode 1' holds a control character") or when the serial number holds anything but digits
+// ("Load failed - 'Serial Number' holds a character that is not a digit"); the last two are
+// refused whatever the access level. A token that matches no code leaves its list with no entry
+// selected; the edits take the characters the line holds.
 SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes, AccessLevel accessLevel);

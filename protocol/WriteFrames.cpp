@@ -1,7 +1,10 @@
 #include "protocol/WriteFrames.h"
 
+#include <cassert>
+#include <utility>
 #include <vector>
 
+#include "protocol/Frames.h"
 #include "protocol/WireText.h"
 
 namespace {
@@ -83,7 +86,9 @@ std::string FillBody(FrameFormat frame, const WireFields& fields) {
         }
         frameText += format[i];
     }
-    return frameText.substr(1, frameText.size() - 3);
+    std::string body = frameText.substr(1, frameText.size() - 3);
+    assert(!HoldsControlByte(body));
+    return body;
 }
 
 // The same format read backwards: letters must stand where the format has them, each %s takes
@@ -123,6 +128,15 @@ WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, A
     fields.serialNumber = dealer ? std::string(kDealerSerialNumber) : PadOrCut(settings.serialNumber, 8);
     fields.location = dealer ? std::string(kDealerLocationNumber) : PadOrCut(settings.locationNumber, 10);
 
+    static constexpr std::string_view kCapcodeNames[] = {"Capcode 1", "Capcode 2", "Capcode 3", "Capcode 4",
+                                                         "Capcode 5", "Capcode 6", "Capcode 7"};
+    for (std::size_t i = 0; i < fields.capcodes.size(); ++i)
+        if (HoldsControlByte(fields.capcodes[i])) return {std::nullopt, {}, kCapcodeNames[i]};
+    const std::pair<const std::string*, std::string_view> texts[] = {
+        {&fields.frequency, "Frequency"}, {&fields.serialNumber, "Serial Number"}, {&fields.location, "Location Number"}};
+    for (const auto& [text, name] : texts)
+        if (HoldsControlByte(*text)) return {std::nullopt, {}, name};
+
     struct Coded {
         std::optional<std::string_view> code;
         std::string* slot;
@@ -139,7 +153,7 @@ WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, A
     };
     for (const Coded& c : coded) {
         if (!c.needed) continue;
-        if (!c.code) return {std::nullopt, c.list};
+        if (!c.code) return {std::nullopt, c.list, {}};
         *c.slot = std::string(*c.code);
     }
     if (traits.hasVoice) {
@@ -147,7 +161,7 @@ WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, A
         const std::optional<int> index = voiceIndex(model, settings.voiceMessage);
         fields.voice = std::to_string(index ? *index + 1 : 0);
     }
-    return {fields, {}};
+    return {fields, {}, {}};
 }
 
 Frame2Layout Frame2LayoutOf(PagerModel model, FirmwareGeneration generation) {

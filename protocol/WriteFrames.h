@@ -34,17 +34,20 @@ inline constexpr std::string_view kDealerLocationNumber = "((((((((((";
 
 // `listWithoutCode` names the first list whose selection has no wire code ("Baud Rate", "Mode",
 // "Multiple", "Alert", "Alert Time", "Increase"), for instance a list READ left without an entry;
-// then `fields` is empty and no frame may be sent.
+// `fieldWithControlByte` the first text ("Capcode 1" .. "Capcode 7", "Frequency", "Serial Number",
+// "Location Number") that holds a byte below 0x20, which the checks refuse before this is asked.
+// Then `fields` is empty and no frame may be sent.
 struct WireFieldsResult {
     std::optional<WireFields> fields;
     std::string_view listWithoutCode;
+    std::string_view fieldWithControlByte;
 };
 WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, AccessLevel accessLevel);
 
 enum class Frame2Layout { MiraldosOld, MiraldosCurrent, ModeAndIncrease };
 Frame2Layout Frame2LayoutOf(PagerModel model, FirmwareGeneration generation);
 
-// Bodies without SOH and ETX EOT.
+// Bodies without SOH and ETX EOT; never with a control byte when `fields` came from ToWireFields.
 std::string WriteFrame1Body(const WireFields& fields);
 std::string WriteFrame2Body(Frame2Layout layout, const WireFields& fields);
 

@@ -13,9 +13,12 @@
 
 namespace {
 
-// What WRITE says when a list has no entry selected (a READ can leave one so): no frame may carry
-// a field without its code.
-std::string NoEntryMessage(std::string_view list) { return "Please select '" + std::string(list) + "'."; }
+// What WRITE says when the page's texts cannot go into the frames: a list without an entry selected
+// (a READ can leave one so) or, past the checks, a text with a control byte.
+std::string UnsendableMessage(const WireFieldsResult& result) {
+    if (!result.listWithoutCode.empty()) return "Please select '" + std::string(result.listWithoutCode) + "'.";
+    return ControlByteMessage(result.fieldWithControlByte);
+}
 
 }  // namespace
 
@@ -62,11 +65,11 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
         }
 
         // The checks read S and L as the page holds them: the padding that the frame adds makes
-        // their presence and length checks pass, so only the location's characters are judged.
+        // their presence and length checks pass, so only their characters are judged.
         if (std::optional<std::string> failure = Validate(model, CheckAction::Write, target.ReadSettings()))
             return show(WriteOutcome::CheckFailed, std::move(*failure));
         const WireFieldsResult checked = ToWireFields(model, settings, session.accessLevel);
-        if (!checked.fields) return show(WriteOutcome::CheckFailed, NoEntryMessage(checked.listWithoutCode));
+        if (!checked.fields) return show(WriteOutcome::CheckFailed, UnsendableMessage(checked));
 
         std::string hidReply;
         if (runs(traits.queryRule)) {
@@ -88,7 +91,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
 
         settings.capcodes = target.ReadSettings().capcodes;
         const WireFieldsResult wire = ToWireFields(model, settings, session.accessLevel);
-        if (!wire.fields) return show(WriteOutcome::CheckFailed, NoEntryMessage(wire.listWithoutCode));
+        if (!wire.fields) return show(WriteOutcome::CheckFailed, UnsendableMessage(wire));
 
         hidReply.clear();
         if (runs(traits.framesRule)) {

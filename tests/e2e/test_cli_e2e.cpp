@@ -475,6 +475,62 @@ TEST_F(CliE2E, ReadAndWriteFailWithTheWindowsTextsAndTheirExitCodes) {
     }
 }
 
+// A file with a control byte in a value that WRITE sends is refused before any write frame: the
+// frame bytes SOH, ETX, EOT and NUL would end frame 2 early or start a frame of their own. Each
+// text takes one of the bytes at one of three places, so that every byte and place comes up.
+TEST_F(CliE2E, WriteRefusesAFileWithAControlByteAndSendsNoFrame) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+    const PagerSettings page = PagerFive("TORVEK");
+    const std::string bytes = {'\x00', '\x01', '\x03', '\x04', '\x1F', '\x0A'};
+    struct Case {
+        std::string key;
+        std::string value;
+        std::string err;
+    };
+    std::vector<Case> cases;
+    for (int n = 1; n <= 9; ++n) {
+        const std::string key = n <= 7 ? "C" + std::to_string(n) : n == 8 ? "S" : "L";
+        const std::string name = n <= 7 ? "Capcode " + std::to_string(n) : n == 8 ? "Serial Number" : "Location Number";
+        std::string value = n <= 7 ? page.capcodes[size_t(n - 1)] : n == 8 ? page.serialNumber : page.locationNumber;
+        const char byte = bytes[size_t(n - 1) % bytes.size()];
+        const std::size_t place = size_t(n - 1) % 3;
+        value.insert(place == 0 ? 0 : place == 1 ? value.size() / 2 : value.size() - 1, 1, byte);
+        cases.push_back({key, value,
+                         byte == '\x0A' ? "Load failed - File is damaged\n"
+                                        : "Load failed - '" + name + "' holds a control character\n"});
+    }
+    cases.push_back({"S", "1\x03\x04\x01PORT", "Load failed - 'Serial Number' holds a control character\n"});
+    cases.push_back({"C1", "\x03\x04\x01READ", "Load failed - 'Capcode 1' holds a control character\n"});
+    cases.push_back({"S", "1234567\x80", "Load failed - 'Serial Number' holds a character that is not a digit\n"});
+
+    std::size_t recorded = sims.back()->Record().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " " + c.value);
+        std::string file = FileOf(PagerModel::Torvek, page);
+        const std::size_t at = file.find("\r\n" + c.key) + 2 + c.key.size();
+        file.replace(at, file.find("\r\n", at) - at, c.value);
+        folder.WriteFile("page.txt", file);
+
+        const CliRun run = Run({"write", QString::fromStdString(port), QString::fromStdString(folder.Path() + "/page.txt")});
+
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        // The programmer heard the connection's questions and nothing after them.
+        const std::string record = sims.back()->Record();
+        const std::string heard = record.substr(std::min(recorded, record.size()));
+        recorded = record.size();
+        EXPECT_EQ(Frame1Received(heard), 0);
+        for (const std::string& line : Lines(heard)) {
+            if (line.find(" rx ") == std::string::npos) continue;
+            EXPECT_EQ(line.find("C7"), std::string::npos) << line;
+            EXPECT_EQ(line.find("READ"), std::string::npos) << line;
+        }
+    }
+    EXPECT_NE(folder.TodaysLog().find("[load button press]Load failed - 'Capcode 1' holds a control character"),
+              std::string::npos);
+}
+
 // A MIRALDOS programmer also serves PELLWIN pagers: --model stands for the select-type dialog.
 TEST_F(CliE2E, WriteOnAProgrammerOfTwoModelsTakesThePageGiven) {
     const std::string port = StartSim({"--model", "MIRALDOS", "--version", "V-07", "--pager", "PELLWIN"});

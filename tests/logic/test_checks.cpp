@@ -16,7 +16,7 @@ using Change = std::function<void(PagerSettings&)>;
 enum Actions { kWrite = 1, kSave = 2, kBoth = 3 };
 
 struct Row {
-    const char* what;
+    std::string what;
     std::vector<std::string> models;
     int actions;
     Change change;
@@ -162,11 +162,71 @@ TEST(Checks, LocationCharacters) {
     RunRows({
         {"letters, digits, blanks, - and #", kAll, kBoth, Location("AB-12 #9 z"), std::nullopt},
         {"empty", kAll, kBoth, Location(""), std::nullopt},
-        {"tab and 0x10 pass", kAll, kBoth, Location("A\tB\x10"), std::nullopt},
+        {"tab", kAll, kBoth, Location("A\tB"), refused},
+        {"0x10", kAll, kBoth, Location("AB\x10"), refused},
+        {"DEL passes", kAll, kBoth, Location("AB\x7F"), std::nullopt},
         {"accented letter", kAll, kBoth, Location("Caf\xC3\xA9"), refused},
         {"Korean blank", kAll, kBoth, Location("\xA1\xA1"), refused},
         {"line feed", kAll, kBoth, Location("12\n"), refused},
         {"0x0F", kAll, kBoth, Location("12\x0F"), refused},
+    });
+}
+
+// The frame bytes SOH, ETX, EOT and NUL, and every other byte below 0x20, at the first, a middle
+// and the last place of each text that goes into the frames; the value keeps its length, so only
+// the byte is wrong. Typed, read or loaded alike, no such value passes.
+TEST(Checks, ControlBytesInAnyFrameTextAreRefused) {
+    const char bytes[] = {'\x00', '\x01', '\x03', '\x04', '\x0A', '\x1F'};
+    struct Field {
+        std::string name;
+        std::function<std::string&(PagerSettings&)> text;
+        std::string message;
+    };
+    std::vector<Field> fields;
+    for (int n = 1; n <= 7; ++n)
+        fields.push_back({"C" + std::to_string(n), [n](PagerSettings& s) -> std::string& { return s.capcodes[n - 1]; },
+                          "Please confirm 'Capcode " + std::to_string(n) + "' - Unable to enter a control character"});
+    fields.push_back({"S", [](PagerSettings& s) -> std::string& { return s.serialNumber; },
+                      "Please confirm 'Serial Number' - Only number"});
+    fields.push_back({"L", [](PagerSettings& s) -> std::string& { return s.locationNumber; },
+                      "Please confirm 'Location Number' - Only alphabet or number"});
+    std::vector<Row> rows;
+    for (const Field& field : fields) {
+        for (char byte : bytes) {
+            for (const char* place : {"first", "middle", "last"}) {
+                const std::string what = field.name + " byte " + std::to_string(int(byte)) + " " + place;
+                rows.push_back({what, kAll, kBoth, [field, byte, place](PagerSettings& s) {
+                                    std::string& text = field.text(s);
+                                    const std::size_t at = place[0] == 'f' ? 0 : place[0] == 'm' ? text.size() / 2 : text.size() - 1;
+                                    text[at] = byte;
+                                },
+                                field.message});
+            }
+        }
+    }
+    RunRows(rows);
+    // The message names the first capcode that holds one.
+    RunRows({{"C3 and C6", kAll, kBoth,
+              [](PagerSettings& s) {
+                  s.capcodes[5] = "\x03\x04\x01READ";
+                  s.capcodes[2] = std::string("008\0" "000", 7);
+              },
+              "Please confirm 'Capcode 3' - Unable to enter a control character"}});
+}
+
+// The serial number's field takes digits only, at most eight; fewer go out padded with blanks.
+TEST(Checks, SerialNumberDigitsOnly) {
+    auto serial = [](std::string text) { return [text](PagerSettings& s) { s.serialNumber = text; }; };
+    const std::string refused = "Please confirm 'Serial Number' - Only number";
+    RunRows({
+        {"eight digits", kAll, kBoth, serial("00000000"), std::nullopt},
+        {"three digits", kAll, kBoth, serial("123"), std::nullopt},
+        {"empty (dealer level)", kAll, kBoth, serial(""), std::nullopt},
+        {"byte 0x80", kAll, kBoth, serial("1234567\x80"), refused},
+        {"byte 0xFF", kAll, kBoth, serial("\xFF"), refused},
+        {"letter", kAll, kBoth, serial("1234S678"), refused},
+        {"blank", kAll, kBoth, serial("1234 678"), refused},
+        {"minus", kAll, kBoth, serial("-1234567"), refused},
     });
 }
 

@@ -34,6 +34,27 @@ TEST(Frames, CommandsComposeToExactBytes) {
     EXPECT_EQ(ModelQueryFrame("ZUNOVEX").size(), 4 + 7u);
 }
 
+// The frame builders never make a frame of a body with a control byte (the checks keep such values
+// away, so a build with assertions stops here instead).
+TEST(Frames, NoFrameOfABodyWithAControlByte) {
+    for (const std::string& body : {"S1\x03\x04\x01PORT"s, "C1\x00"s, "\x01"s, "AB\x1F"s, "A\nB"s}) {
+        SCOPED_TRACE(body);
+        std::string frame = "unset", query = "unset", report = "unset";
+        EXPECT_DEBUG_DEATH(frame = Frame(body), "");
+        EXPECT_DEBUG_DEATH(query = ModelQueryFrame(body), "");
+        EXPECT_DEBUG_DEATH(report = HidReport(body), "");
+#ifdef NDEBUG
+        EXPECT_EQ(frame, "");
+        EXPECT_EQ(query, "");
+        EXPECT_EQ(report, "");
+#endif
+    }
+    // Every byte from the blank up is body material.
+    std::string printable;
+    for (int c = 0x20; c <= 0xFF; ++c) printable += char(c);
+    EXPECT_EQ(Frame(printable), "\x01" + printable + "\x03\x04");
+}
+
 TEST(Frames, StripRemovesEverySohAndEveryEtxEotPair) {
     const std::pair<std::string, std::string> cases[] = {
         {"\x01MIRALDOSV-10\x03\x04"s, "MIRALDOSV-10"},

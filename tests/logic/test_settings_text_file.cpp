@@ -290,6 +290,101 @@ TEST(SettingsTextFile, RefusedFilesChangeNothing) {
               LoadOutcome::Loaded);
 }
 
+// The file of `model` for the worked page, with the value behind `key` (a line of its own) replaced.
+std::string WithValue(PagerModel model, const std::string& key, const std::string& value) {
+    std::string file = ComposeSettingsTextFile(model, WorkedExample());
+    const std::size_t at = file.find("\r\n" + key) + 2 + key.size();
+    file.replace(at, file.find("\r\n", at) - at, value);
+    return file;
+}
+
+// The frame bytes SOH, ETX, EOT, NUL and the other bytes below 0x20 never load, wherever they
+// stand in a value that WRITE would send; a line end inside a value splits it, so the values after
+// it stand behind the wrong keys. The CR LF line ends themselves are no part of any value.
+TEST(SettingsTextFile, ControlBytesInAValueRefuseTheFile) {
+    struct Field {
+        std::string key;
+        std::string name;
+        std::string value;
+    };
+    std::vector<Field> fields;
+    const PagerSettings worked = WorkedExample();
+    for (int n = 1; n <= 7; ++n)
+        fields.push_back({"C" + std::to_string(n), "Capcode " + std::to_string(n), worked.capcodes[n - 1]});
+    fields.push_back({"S", "Serial Number", worked.serialNumber});
+    fields.push_back({"L", "Location Number", worked.locationNumber});
+    for (PagerModel model : kAllModels) {
+        for (const Field& field : fields) {
+            for (char byte : {'\x00', '\x01', '\x03', '\x04', '\x1F', '\x0A'}) {
+                for (std::size_t at : {std::size_t(0), field.value.size() / 2, field.value.size() - 1}) {
+                    std::string value = field.value;
+                    value.insert(at, 1, byte);
+                    for (AccessLevel level : {AccessLevel::Master, AccessLevel::Dealer}) {
+                        SCOPED_TRACE(std::string(TraitsOf(model).word) + " " + field.key + " byte " +
+                                     std::to_string(int(byte)) + " at " + std::to_string(at) +
+                                     (level == AccessLevel::Dealer ? " dealer" : ""));
+                        const SettingsFileLoad load = ParseSettingsTextFile(model, WithValue(model, field.key, value), level);
+                        if (byte == '\x0A') {
+                            EXPECT_EQ(load.outcome, LoadOutcome::Damaged);
+                            EXPECT_EQ(load.message, "Load failed - File is damaged");
+                        } else {
+                            EXPECT_EQ(load.outcome, LoadOutcome::BadValue);
+                            EXPECT_EQ(load.message, "Load failed - '" + field.name + "' holds a control character");
+                        }
+                        EXPECT_EQ(load.update, PageUpdate{});
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SettingsTextFile, ValuesThatWouldBreakTheFramesOrTheirKeys) {
+    const std::string control = "Load failed - 'Serial Number' holds a control character";
+    const std::string notDigit = "Load failed - 'Serial Number' holds a character that is not a digit";
+    const std::string damaged = "Load failed - File is damaged";
+    const struct {
+        const char* name;
+        PagerModel model;
+        std::string file;
+        std::string message;
+    } cases[] = {
+        // A second frame "PORT" after a frame 2 ended early.
+        {"S1 ETX EOT SOH PORT", PagerModel::Miraldos, WithValue(PagerModel::Miraldos, "S", "1\x03\x04\x01PORT"), control},
+        // Seven bytes pass the capcode length check and would send a stray "READ" frame.
+        {"C1 ETX EOT SOH READ", PagerModel::Torvek, WithValue(PagerModel::Torvek, "C1", "\x03\x04\x01READ"),
+         "Load failed - 'Capcode 1' holds a control character"},
+        {"NUL in the frequency", PagerModel::Pellwin, WithValue(PagerModel::Pellwin, "F", std::string("457\0" "750", 7)),
+         "Load failed - 'Frequency' holds a control character"},
+        {"SOH in the pager number", PagerModel::Zunovex, WithValue(PagerModel::Zunovex, "Address:", "5\x01"),
+         "Load failed - 'Pager Number' holds a control character"},
+        {"ESC in the alert", PagerModel::Miraldos, WithValue(PagerModel::Miraldos, "A", "V_\x1B_"),
+         "Load failed - 'Alert' holds a control character"},
+        {"serial byte 0x80", PagerModel::Miraldos, WithValue(PagerModel::Miraldos, "S", "1234567\x80"), notDigit},
+        {"serial byte 0xFF", PagerModel::Torvek, WithValue(PagerModel::Torvek, "S", "\xFF"), notDigit},
+        {"serial with a letter", PagerModel::Pellwin, WithValue(PagerModel::Pellwin, "S", "1234A678"), notDigit},
+        {"serial with a double-width blank", PagerModel::Zunovex, WithValue(PagerModel::Zunovex, "S", "12\xA1\xA1"), notDigit},
+        {"capcode line without its key", PagerModel::Miraldos, WithToken(kWorkedFile, "C20080040", "0080040"), damaged},
+        {"baud line without its key", PagerModel::Miraldos, WithToken(kWorkedFile, "B5", "5"), damaged},
+        {"Base line without its key", PagerModel::Miraldos, WithToken(kWorkedFile, "Base:008", "008"), damaged},
+        {"a line end inside the Base line", PagerModel::Miraldos, WithToken(kWorkedFile, "Base:008", "Base:\n008"), damaged},
+        {"a line end inside the mode line", PagerModel::Torvek, WithValue(PagerModel::Torvek, "O", "\nHME"), damaged},
+    };
+    for (const auto& c : cases) {
+        const SettingsFileLoad load = ParseSettingsTextFile(c.model, c.file, AccessLevel::Master);
+        EXPECT_NE(load.outcome, LoadOutcome::Loaded) << c.name;
+        EXPECT_EQ(load.message, c.message) << c.name;
+        EXPECT_EQ(load.update, PageUpdate{}) << c.name;
+    }
+    // Digits, fewer of them, or none (a dealer's file) load as before.
+    for (const char* serial : {"00000000", "123", "        "}) {
+        const SettingsFileLoad load =
+            ParseSettingsTextFile(PagerModel::Torvek, WithValue(PagerModel::Torvek, "S", serial), AccessLevel::Master);
+        ASSERT_EQ(load.outcome, LoadOutcome::Loaded) << serial;
+        EXPECT_EQ(load.update.serialNumber, std::string(serial).substr(0, std::string(serial).find(' '))) << serial;
+    }
+}
+
 TEST(SettingsTextFile, TokenReader) {
     EXPECT_EQ(SettingsFileTokens(" a\tb\r\n\vc\fd ", 19), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SettingsFileTokens("a b c", 2), (std::vector<std::string>{"a", "b"}));

@@ -134,6 +134,42 @@ TEST(WriteFrames, ListWithoutWireCodeStopsTheFrame) {
     EXPECT_TRUE(ToWireFields(PagerModel::Miraldos, s, AccessLevel::Master).fields.has_value());
 }
 
+// Past the checks a control byte cannot reach a text of the frames; should one get there, the
+// fields are refused by name and no body is made.
+TEST(WriteFrames, ATextWithAControlByteStopsTheFrame) {
+    const struct {
+        void (*edit)(PagerSettings&);
+        const char* field;
+    } cases[] = {
+        {[](PagerSettings& s) { s.capcodes[0] = "\x03\x04\x01READ"; }, "Capcode 1"},
+        {[](PagerSettings& s) { s.capcodes[6] = "070800\x1F"; }, "Capcode 7"},
+        {[](PagerSettings& s) { s.frequency = "457.\x01" "750"; }, "Frequency"},
+        {[](PagerSettings& s) { s.serialNumber = "1\x03\x04\x01PORT"; }, "Serial Number"},
+        {[](PagerSettings& s) { s.locationNumber = std::string("01234\0" "6789", 10); }, "Location Number"},
+    };
+    for (PagerModel model : {PagerModel::Miraldos, PagerModel::Torvek}) {
+        for (const auto& c : cases) {
+            PagerSettings s = model == PagerModel::Miraldos ? MiraldosWorkedExample() : OtherModelExample();
+            if (model == PagerModel::Torvek) s.systemMode = "HME";
+            c.edit(s);
+            const WireFieldsResult wire = ToWireFields(model, s, AccessLevel::Master);
+            EXPECT_FALSE(wire.fields.has_value()) << c.field;
+            EXPECT_EQ(wire.fieldWithControlByte, c.field);
+            EXPECT_EQ(wire.listWithoutCode, "") << c.field;
+        }
+    }
+    // The dealer level sends its own serial and location numbers, whatever the page holds.
+    PagerSettings s = MiraldosWorkedExample();
+    s.serialNumber = "1\x03\x04\x01PORT";
+    s.locationNumber = "\x01";
+    const WireFieldsResult dealer = ToWireFields(PagerModel::Miraldos, s, AccessLevel::Dealer);
+    ASSERT_TRUE(dealer.fields.has_value());
+    const std::string body = WriteFrame2Body(Frame2Layout::MiraldosCurrent, *dealer.fields);
+    EXPECT_NE(body.find("S((((((((M8"), std::string::npos) << body;
+    EXPECT_NE(body.find("L(((((((((("), std::string::npos) << body;
+    EXPECT_FALSE(HoldsControlByte(body)) << body;
+}
+
 TEST(WriteFrames, SimulatorParsesWhatWriteSends) {
     for (PagerModel model : {PagerModel::Miraldos, PagerModel::Torvek, PagerModel::Pellwin, PagerModel::Zunovex}) {
         PagerSettings s = model == PagerModel::Miraldos ? MiraldosWorkedExample() : OtherModelExample();

@@ -110,4 +110,18 @@ TEST_F(ScriptedLink, HidModeHandsTheBareBodyToTheHidChannel) {
     EXPECT_EQ(serialFrames, std::vector<std::string>{"\x01PORT?\x03\x04"s});
 }
 
+// A body with a frame byte or another control byte would end the frame early or send a second
+// one: neither transport gets it.
+TEST_F(ScriptedLink, ABodyWithAControlByteIsSentNowhere) {
+    for (bool hid : {false, true}) {
+        hidMode = hid;
+        for (const std::string& body : {"C70708000B5F4575750S1\x03\x04\x01PORT"s, "C1\x00"s, "READ\x1F"s}) {
+            EXPECT_EQ(exchange->Send(body), 0);
+            EXPECT_EQ(exchange->SendSerial(body), 0);
+        }
+    }
+    EXPECT_TRUE(serialFrames.empty());
+    EXPECT_TRUE(hidBodies.empty());
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/pages/PagerPage.h"
 #include "protocol/ReadReply.h"
 #include "protocol/SettingsTextFile.h"
+#include "protocol/WriteFrames.h"
 #include "support/HiddenDialogs.h"
 #include "support/MainWindowFixture.h"
 // The simulator's answers: the test plays the cradle on the virtual clock with the same replies the
@@ -567,6 +568,7 @@ std::string Hex(const std::string& bytes) {
 }
 
 const char* const kLocationRefused = "Please confirm 'Location Number' - Only alphabet or number";
+const char* const kSerialRefused = "Please confirm 'Serial Number' - Only number";
 
 TEST_F(PageCommands, BytesReadFromThePagerReachTheWriteUnchanged) {
     Connect("TORVEK");
@@ -583,11 +585,18 @@ TEST_F(PageCommands, BytesReadFromThePagerReachTheWriteUnchanged) {
         readPagerWith(&WireFields::serialNumber, serial);
         ASSERT_EQ(page->LogLine(), "Successfully read.");
         EXPECT_EQ(page->ReadSettings().serialNumber, serial);
+        // The serial number is digits only, as its field: nothing goes out.
+        const std::size_t sent = cradle->Bodies().size();
         page->OnWrite();
-        ASSERT_EQ(page->LogLine(), "Successfully Write");
-        // Frame 2: C7 and its 7 digits, B and 1, F and 7, then S and the 8 serial bytes, then O.
-        EXPECT_EQ(cradle->Bodies().back().substr(19, 10), "S" + serial + "O");
+        EXPECT_EQ(page->LogLine(), kSerialRefused);
+        EXPECT_EQ(cradle->Bodies().size(), sent);
     }
+    // Digits the pager holds go out as they are.
+    readPagerWith(&WireFields::serialNumber, "00000901");
+    page->OnWrite();
+    ASSERT_EQ(page->LogLine(), "Successfully Write");
+    // Frame 2: C7 and its 7 digits, B and 1, F and 7, then S and the 8 serial bytes, then O.
+    EXPECT_EQ(cradle->Bodies().back().substr(19, 10), "S00000901O");
     for (const std::string& location : HighBytes(10)) {
         SCOPED_TRACE("location " + Hex(location));
         readPagerWith(&WireFields::location, location);
@@ -615,16 +624,14 @@ TEST_F(PageCommands, BytesLoadedFromAFileReachTheSaveUnchanged) {
     };
     responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/loaded.txt")};
 
+    const std::string shownSerial = page->ReadSettings().serialNumber;
     for (const std::string& serial : HighBytes(8)) {
         SCOPED_TRACE("serial number " + Hex(serial));
-        const std::string file = replaceLine("S", serial);
-        folder.WriteFile("loaded.txt", file);
+        folder.WriteFile("loaded.txt", replaceLine("S", serial));
         page->OnLoad();
-        ASSERT_EQ(page->LogLine(), "Successfully Load");
-        EXPECT_EQ(page->ReadSettings().serialNumber, serial);
-        page->OnSave();
-        ASSERT_EQ(page->LogLine(), "Successfully saved");
-        EXPECT_EQ(folder.ReadFile("pager.txt"), file);
+        // The serial number is digits only, as its field: the file is refused whole.
+        EXPECT_EQ(page->LogLine(), "Load failed - 'Serial Number' holds a character that is not a digit");
+        EXPECT_EQ(page->ReadSettings().serialNumber, shownSerial);
     }
     for (const std::string& location : HighBytes(10)) {
         SCOPED_TRACE("location " + Hex(location));
@@ -798,6 +805,121 @@ TEST_F(PageCommands, LoadOfABadFileChangesNothing) {
     }
     EXPECT_EQ(Count("Successfully Load"), 0);
 }
+
+// ---- control bytes: never field data ----
+
+// The frame bytes SOH, ETX, EOT and NUL, two other control bytes and a line feed, at the first,
+// a middle and the last place of each text that WRITE sends as it stands.
+const char kControlBytes[] = {'\x00', '\x01', '\x03', '\x04', '\x1F', '\x0A'};
+
+struct FrameText {
+    std::string key;   // its line in the settings text file
+    std::string name;  // as the messages name it
+    int control;
+    std::string PagerSettings::*field;  // null for a capcode
+    int capcode;                        // 1..7
+};
+
+std::vector<FrameText> FrameTexts() {
+    std::vector<FrameText> texts;
+    for (int n = 1; n <= 7; ++n)
+        texts.push_back({"C" + std::to_string(n), "Capcode " + std::to_string(n), ids::page::kCapcodes[n - 1], nullptr, n});
+    texts.push_back({"S", "Serial Number", ids::page::kSerialNumber, &PagerSettings::serialNumber, 0});
+    texts.push_back({"L", "Location Number", ids::page::kLocationNumber, &PagerSettings::locationNumber, 0});
+    return texts;
+}
+
+std::string& TextOf(PagerSettings& settings, const FrameText& text) {
+    return text.field ? settings.*text.field : settings.capcodes[size_t(text.capcode - 1)];
+}
+
+std::string WithByte(std::string value, std::size_t place, char byte) {
+    const std::size_t at = place == 0 ? 0 : place == 1 ? value.size() / 2 : value.size() - 1;
+    value.insert(at, 1, byte);
+    return value;
+}
+
+// One page a test: a new connection while the last one's port is still open would see that
+// port's removal.
+class ControlBytes : public PageCommands, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ControlBytes, LoadRefusesAFileWithOneInAValueAndSendsNothing) {
+    const char* model = GetParam();
+    Connect(model);
+    page->SetPagerNumber("33");
+    const PagerSettings before = page->ReadSettings();
+    const std::string saved = ComposeSettingsTextFile(*ModelFromWord(model), before);
+    responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/bad.txt")};
+    for (const FrameText& text : FrameTexts()) {
+        for (char byte : kControlBytes) {
+            for (std::size_t place : {0, 1, 2}) {
+                SCOPED_TRACE(text.key + " byte " + std::to_string(int(byte)) + " place " + std::to_string(place));
+                // The file as SAVE wrote it, CR LF line ends included, with the byte in one value.
+                std::string file = saved;
+                const std::size_t at = file.find("\r\n" + text.key) + 2 + text.key.size();
+                const std::size_t end = file.find("\r\n", at);
+                file.replace(at, end - at, WithByte(file.substr(at, end - at), place, byte));
+                folder.WriteFile("bad.txt", file);
+                const std::string expected = byte == '\x0A' ? "Load failed - File is damaged"
+                                                            : "Load failed - '" + text.name + "' holds a control character";
+                const int logged = Count("]" + expected);
+
+                page->OnLoad();
+
+                EXPECT_EQ(page->LogLine().toStdString(), expected);
+                EXPECT_EQ(Count("]" + expected), logged + 1);
+                EXPECT_EQ(ComposeSettingsTextFile(*ModelFromWord(model), page->ReadSettings()), saved);
+                EXPECT_TRUE(cradle->Bodies().empty());
+                EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+            }
+        }
+    }
+    EXPECT_EQ(Count("Successfully Load"), 0);
+    // The page still writes what it held.
+    page->OnWrite();
+    EXPECT_EQ(page->LogLine(), "Successfully Write");
+    const std::vector<std::string>& bodies = cradle->Bodies();
+    EXPECT_NE(std::find(bodies.begin(), bodies.end(),
+                        WriteFrame1Body(*ToWireFields(*ModelFromWord(model), before, AccessLevel::Master).fields)),
+              bodies.end());
+}
+
+TEST_P(ControlBytes, WriteRefusesATypedOneBeforeAnythingIsSent) {
+    const char* model = GetParam();
+    Connect(model);
+    // The MIRALDOS page asks for the version before its checks; nothing else may go out.
+    const std::vector<std::string> versionOnly =
+        std::string(model) == "MIRALDOS" ? std::vector<std::string>{"PORT?"} : std::vector<std::string>{};
+    for (const FrameText& text : FrameTexts()) {
+        auto* edit = Get<QLineEdit>(text.control);
+        const QString shown = edit->text();
+        const std::string message = text.field == &PagerSettings::serialNumber ? kSerialRefused
+                                    : text.field == &PagerSettings::locationNumber
+                                        ? kLocationRefused
+                                        : "Please confirm '" + text.name + "' - Unable to enter a control character";
+        for (char byte : kControlBytes) {
+            for (std::size_t place : {0, 1, 2}) {
+                SCOPED_TRACE(text.key + " byte " + std::to_string(int(byte)) + " place " + std::to_string(place));
+                PagerSettings typed = page->ReadSettings();
+                const std::string value = WithByte(TextOf(typed, text), place, byte);
+                edit->setText(QString::fromLatin1(value.data(), qsizetype(value.size())));
+                typed = page->ReadSettings();
+                ASSERT_EQ(TextOf(typed, text), value);
+                const std::size_t sent = cradle->Bodies().size();
+
+                page->OnWrite();
+
+                EXPECT_EQ(page->LogLine().toStdString(), message);
+                EXPECT_EQ(std::vector<std::string>(cradle->Bodies().begin() + sent, cradle->Bodies().end()), versionOnly);
+                ExpectReleased();
+                edit->setText(shown);
+            }
+        }
+    }
+    EXPECT_EQ(Count("Successfully Write"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPages, ControlBytes, ::testing::ValuesIn(kModels));
 
 TEST_F(PageCommands, LoadOfSeveralFilesOrAMissingOneDoesNothing) {
     Connect("MIRALDOS");
