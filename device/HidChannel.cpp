@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/ReceiveQueue.h"
+#include "device/StopSignals.h"
 #include "protocol/Frames.h"
 
 const std::size_t HidChannel::kReceiveTextLimit = kResponseTextLimit;
@@ -118,6 +119,7 @@ void HidChannel::StartWorker() {
 }
 
 void HidChannel::Work() {
+    KeepStopSignalsFromThisThread();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (!device_) {

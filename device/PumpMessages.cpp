@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
+#include <optional>
+
+#include "device/StopSignals.h"
 
 namespace {
 WaitOverride& CurrentOverride() {
@@ -21,10 +25,18 @@ void PumpMessagesFor(int milliseconds) {
         return;
     }
     // A nested loop dispatches everything the outer loop would, and sleeps in between;
-    // a precise single shot ends it on time.
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::AllEvents);
+    // a precise single shot ends it on time, a stop signal at once.
+    if (CaughtStopSignal() == 0) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        std::optional<QSocketNotifier> stop;
+        if (StopSignalDescriptor() >= 0) {
+            stop.emplace(StopSignalDescriptor(), QSocketNotifier::Read);
+            QObject::connect(&*stop, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        }
+        loop.exec(QEventLoop::AllEvents);
+    }
+    ThrowIfStopRequested();
 }
 
 void PumpSchedule::Wait(int milliseconds) {
@@ -41,4 +53,5 @@ void PumpSchedule::Wait(int milliseconds) {
     // Always dispatch what is waiting, even when this step is already due.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (remainingNs > 0) PumpMessagesFor(int((remainingNs + 999999) / 1000000));
+    ThrowIfStopRequested();
 }
