@@ -14,6 +14,20 @@ WaitOverride& CurrentOverride() {
     static WaitOverride wait;
     return wait;
 }
+
+// How many of our own dispatches run on the stack (processEvents has no loop level of its own):
+// an event handler they call must not be left by StopRequested.
+int dispatching = 0;
+
+void DispatchPending() {
+    ++dispatching;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --dispatching;
+}
+
+void ThrowIfStopRequestedOutsideDispatch() {
+    if (dispatching == 0) ThrowIfStopRequested();
+}
 }  // namespace
 
 void SetWaitOverride(WaitOverride wait) { CurrentOverride() = std::move(wait); }
@@ -36,7 +50,7 @@ void PumpMessagesFor(int milliseconds) {
         }
         loop.exec(QEventLoop::AllEvents);
     }
-    ThrowIfStopRequested();
+    ThrowIfStopRequestedOutsideDispatch();
 }
 
 void PumpSchedule::Wait(int milliseconds) {
@@ -51,7 +65,7 @@ void PumpSchedule::Wait(int milliseconds) {
     dueNs_ += milliseconds * 1000000LL;
     const long long remainingNs = startNs_ + dueNs_ - now;
     // Always dispatch what is waiting, even when this step is already due.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    DispatchPending();
     if (remainingNs > 0) PumpMessagesFor(int((remainingNs + 999999) / 1000000));
-    ThrowIfStopRequested();
+    ThrowIfStopRequestedOutsideDispatch();
 }
