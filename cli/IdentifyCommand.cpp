@@ -12,6 +12,5 @@ int IdentifyCommand(const CliArguments& arguments) {
     if (const int failed = ConnectProgrammer(cli, arguments[0], result); failed != kExitSuccess) return failed;
     const std::string word = IdentifiedWord(result);
     LogEvent("psuc", word);
-    PrintOut(word + "\t" + result.versionCode + "\n");
-    return kExitSuccess;
+    return PrintOut(word + "\t" + result.versionCode + "\n") ? kExitSuccess : kExitOutputFailed;
 }

@@ -17,7 +17,7 @@ public:
     void ClearPortRows() override {}  // lines once printed stay
     void AddPortRow(const std::string& probeText, const std::string& portName) override {
         if (!IsListablePort(portName)) return;
-        PrintOut(portName + "\t" + probeText + "\n");
+        if (!PrintOut(portName + "\t" + probeText + "\n")) outputLost = true;
         if (ProbeTextNamesModel(probeText)) ++programmers;
     }
     void SetProgress(int position) override { progress_.Show(position); }
@@ -27,6 +27,7 @@ public:
     }
 
     int programmers = 0;
+    bool outputLost = false;  // the search goes on (it ends the connection properly), the list is incomplete
 
 private:
     ProgrammerSession& session_;
@@ -38,14 +39,24 @@ private:
 int PortsCommand(const CliArguments& arguments) {
     if (!arguments.empty()) return kExitUsage;
     CliSession cli;
-    ProgressLine progress("Port search");
-    PrintedPortList list(cli.session, progress);
-    if (!SearchPorts(cli.session, list)) {
+    bool found = false;
+    bool outputLost = false;
+    int programmers = 0;
+    {
+        ProgressLine progress("Port search");
+        PrintedPortList list(cli.session, progress);
+        found = SearchPorts(cli.session, list);
+        outputLost = list.outputLost;
+        programmers = list.programmers;
+    }
+    cli.EndExchange();
+    if (!found) {
         LogEvent("port", kNothingFoundError);
         PrintError(std::string(kNothingFoundError) + "\n");
         return kExitNoProgrammer;
     }
-    if (list.programmers > 0) return kExitSuccess;
+    if (outputLost) return kExitOutputFailed;
+    if (programmers > 0) return kExitSuccess;
     PrintError("quenlark-cli: no programmer answered\n");
     return kExitNoProgrammer;
 }

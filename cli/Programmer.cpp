@@ -22,11 +22,14 @@ int ConnectProgrammer(CliSession& cli, const std::string& port, ConnectResult& r
         ProgressLine progress("Identify");
         result = OpenAndIdentify(cli.session, port, [&progress](int position) { progress.Show(position); });
     }
+    cli.EndExchange();
     switch (result.outcome) {
         case ConnectOutcome::OpenFailed:
             // The window's open failure ends the connection before it reports.
             LogEvent("disc", "");
             Fail(kPortOpenError);
+            // The window's text, then what a dealer can act on.
+            PrintError(cli.session.channel.devicePath() + ": " + cli.session.channel.OpenFailure() + "\n");
             return kExitNoProgrammer;
         case ConnectOutcome::Unrecognised:
             cli.session.channel.close();

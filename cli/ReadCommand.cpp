@@ -1,5 +1,8 @@
 // quenlark-cli read PORT [-o FILE] [--model MIRALDOS|PELLWIN]: READ on the page of the connected
-// model, the page then kept as SAVE keeps it (the 19-line settings text file) in FILE or on stdout.
+// model, the page then kept as SAVE keeps it (the 19-line settings text file) in FILE or on stdout
+// (without -o, or with "-o -"); a FILE that cannot be saved leaves the text on stdout.
+#include <optional>
+
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Programmer.h"
@@ -9,17 +12,25 @@
 #include "session/ReadSequence.h"
 
 int ReadCommand(const CliArguments& arguments) {
-    std::string port, outputPath, selection = "MIRALDOS";
+    std::string port, selection = "MIRALDOS";
+    std::optional<std::string> outputPath;  // none or "-": stdout
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
-        if ((argument == "-o" || argument == "--model") && at + 1 < arguments.size())
-            (argument == "-o" ? outputPath : selection) = arguments[++at];
-        else if (port.empty() && !argument.empty() && argument[0] != '-')
+        if (argument == "-o" && at + 1 < arguments.size()) {
+            if (outputPath) {
+                PrintError("quenlark-cli: -o is given once\n");
+                return kExitUsage;
+            }
+            outputPath = arguments[++at];
+        } else if (argument == "--model" && at + 1 < arguments.size()) {
+            selection = arguments[++at];
+        } else if (port.empty() && !argument.empty() && argument[0] != '-') {
             port = argument;
-        else
+        } else {
             return kExitUsage;
+        }
     }
-    if (port.empty()) return kExitUsage;
+    if (port.empty() || (outputPath && outputPath->empty())) return kExitUsage;
 
     CliSession cli;
     PagerModel model{};
@@ -33,18 +44,19 @@ int ReadCommand(const CliArguments& arguments) {
         result = RunRead(cli.session, model, page);
         page.ShowProgressOn(nullptr);
     }
+    cli.EndExchange();
     if (result.outcome != ReadOutcome::Success) {
         PrintError(page.LogLine() + "\n");
         return kExitExchangeFailed;
     }
 
     const std::string bytes = ComposeSettingsTextFile(model, page.Settings());
-    if (outputPath.empty()) {
-        PrintOut(bytes);
-    } else if (const std::optional<std::string> reason = WriteFileAtomically(outputPath, bytes)) {
-        // The output path is the caller's mistake; the pager was read.
-        PrintError("Cannot save the file " + outputPath + ": " + *reason + "\n");
-        return kExitUsage;
+    if (!outputPath || *outputPath == "-") return PrintOut(bytes) ? kExitSuccess : kExitOutputFailed;
+    if (const std::optional<std::string> reason = WriteFileAtomically(*outputPath, bytes)) {
+        // The pager was read: what it holds is not lost with the file.
+        PrintError("Cannot save the file " + *outputPath + ": " + *reason + "\n");
+        if (PrintOut(bytes)) PrintError("The settings read went to stdout instead.\n");
+        return kExitOutputFailed;
     }
     return kExitSuccess;
 }

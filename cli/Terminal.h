@@ -6,7 +6,9 @@
 #include "session/SessionReceiver.h"
 
 // Texts from the programmer and from files are bytes: written as they are, never converted.
-void PrintOut(std::string_view bytes);
+// PrintOut is a command's result: false when it did not reach stdout (a full disk, a closed
+// pipe), which the first time is said on stderr; the command then ends with kExitOutputFailed.
+[[nodiscard]] bool PrintOut(std::string_view bytes);
 void PrintError(std::string_view bytes);
 
 // "label NN%" rewritten in place on stderr while a command waits; nothing when stderr is not a
@@ -26,6 +28,9 @@ private:
 class CliSession {
 public:
     CliSession();
+    // After each exchange: a flood it met said once, "buff full (N reads dropped)", where the
+    // window shows one box until it is dismissed.
+    void EndExchange();
     ProgrammerSession session;
 private:
     SessionReceiver receiver_;

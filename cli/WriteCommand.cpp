@@ -1,16 +1,19 @@
 // quenlark-cli write PORT FILE [--count N] [--model MIRALDOS|PELLWIN]: LOAD of FILE on the page of
 // the connected model, then WRITE once per pager as F2 does, the page moving on to the next pager
-// after each; between pagers Enter goes on and "q" stops.
+// after each; between pagers Enter goes on and "q" stops. A batch whose input ends before its count
+// is written ends with kExitInputEnded.
 #include <fcntl.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <limits>
+#include <optional>
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Programmer.h"
 #include "cli/SettingsPage.h"
 #include "device/RegularFile.h"
+#include "device/StopSignals.h"
 #include "protocol/SettingsTextFile.h"
 #include "session/ActivityLog.h"
 #include "session/WriteSequence.h"
@@ -39,26 +42,39 @@ std::string WrittenLine(const PagerSettings& written, const std::string& logLine
     return line + "\n";
 }
 
-// Enter goes on to the next pager; "q" or the end of the input stops.
-bool NextPagerWanted(const PagerSettings& next) {
+enum class NextPager { Write, Stop, InputEnded };
+
+// Enter goes on to the next pager, "q" stops; the end of the input ends the batch short.
+NextPager AskForNextPager(const PagerSettings& next) {
     PrintError("Next: Pager Number " + next.pagerNumber + ". Enter: write it, q: stop\n");
-    std::string answer;
-    for (int c; (c = std::getchar()) != EOF && c != '\n';) answer += char(c);
-    if (std::feof(stdin) && answer.empty()) return false;
-    return answer.empty() || (answer[0] != 'q' && answer[0] != 'Q');
+    const std::optional<std::string> answer = ReadInputLine();
+    if (!answer) return NextPager::InputEnded;
+    return answer->empty() || ((*answer)[0] != 'q' && (*answer)[0] != 'Q') ? NextPager::Write : NextPager::Stop;
+}
+
+// --count: a whole number of pagers from 1 up, digits only.
+std::optional<int> CountOf(const std::string& text) {
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 1) return std::nullopt;
+    return count;
 }
 
 }  // namespace
 
 int WriteCommand(const CliArguments& arguments) {
     std::string port, path, selection = "MIRALDOS";
-    long count = 1;
+    int count = 1;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
         if (argument == "--count" && at + 1 < arguments.size()) {
-            char* end = nullptr;
-            count = std::strtol(arguments[++at].c_str(), &end, 10);
-            if (*end != '\0' || count < 1) return kExitUsage;
+            const std::optional<int> parsed = CountOf(arguments[++at]);
+            if (!parsed) {
+                PrintError("quenlark-cli: --count is a whole number from 1 to " +
+                           std::to_string(std::numeric_limits<int>::max()) + "\n");
+                return kExitUsage;
+            }
+            count = *parsed;
         } else if (argument == "--model" && at + 1 < arguments.size()) {
             selection = arguments[++at];
         } else if (!argument.empty() && argument[0] != '-' && (port.empty() || path.empty())) {
@@ -84,10 +100,16 @@ int WriteCommand(const CliArguments& arguments) {
     SettingsPage page(model);
     if (!LoadFile(page, model, bytes, cli.session.accessLevel)) return kExitCheckFailed;
 
-    for (long pager = 1; pager <= count; ++pager) {
-        if (pager > 1 && !NextPagerWanted(page.Settings())) {
+    for (int pager = 1; pager <= count; ++pager) {
+        const NextPager next = pager > 1 ? AskForNextPager(page.Settings()) : NextPager::Write;
+        if (next == NextPager::Stop) {
             PrintError("Stopped; pagers written: " + std::to_string(pager - 1) + "\n");
             return kExitSuccess;
+        }
+        if (next == NextPager::InputEnded) {
+            PrintError("Stopped: the input ended; pagers written: " + std::to_string(pager - 1) + " of " +
+                       std::to_string(count) + "\n");
+            return kExitInputEnded;
         }
         const PagerSettings written = page.Settings();
         WriteResult result;
@@ -97,8 +119,12 @@ int WriteCommand(const CliArguments& arguments) {
             result = RunWrite(cli.session, model, page);
             page.ShowProgressOn(nullptr);
         }
+        cli.EndExchange();
         switch (result.outcome) {
-            case WriteOutcome::Written: PrintOut(WrittenLine(written, result.message)); break;
+            case WriteOutcome::Written:
+                // The pager is written, but a script that cannot see it would lose count.
+                if (!PrintOut(WrittenLine(written, result.message))) return kExitOutputFailed;
+                break;
             case WriteOutcome::CheckFailed: PrintError(result.message + "\n"); return kExitCheckFailed;
             case WriteOutcome::NotConfirmed:
             case WriteOutcome::NoSuccess: PrintError(result.message + "\n"); return kExitExchangeFailed;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "device/ReceiveQueue.h"
+#include "device/StopSignals.h"
 #include "protocol/Frames.h"
 
 const std::size_t HidChannel::kReceiveTextLimit = kResponseTextLimit;
@@ -167,6 +168,7 @@ void HidChannel::StartWorker() {
 }
 
 void HidChannel::Work() {
+    KeepStopSignalsFromThisThread();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (!open_.device) {

@@ -2,13 +2,31 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
+#include <optional>
+
+#include "device/StopSignals.h"
 
 namespace {
 WaitOverride& CurrentOverride() {
     static WaitOverride wait;
     return wait;
+}
+
+// How many of our own dispatches run on the stack (processEvents has no loop level of its own):
+// an event handler they call must not be left by StopRequested.
+int dispatching = 0;
+
+void DispatchPending() {
+    ++dispatching;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --dispatching;
+}
+
+void ThrowIfStopRequestedOutsideDispatch() {
+    if (dispatching == 0) ThrowIfStopRequested();
 }
 }  // namespace
 
@@ -21,10 +39,18 @@ void PumpMessagesFor(int milliseconds) {
         return;
     }
     // A nested loop dispatches everything the outer loop would, and sleeps in between;
-    // a precise single shot ends it on time.
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::AllEvents);
+    // a precise single shot ends it on time, a stop signal at once.
+    if (CaughtStopSignal() == 0) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        std::optional<QSocketNotifier> stop;
+        if (StopSignalDescriptor() >= 0) {
+            stop.emplace(StopSignalDescriptor(), QSocketNotifier::Read);
+            QObject::connect(&*stop, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        }
+        loop.exec(QEventLoop::AllEvents);
+    }
+    ThrowIfStopRequestedOutsideDispatch();
 }
 
 void PumpSchedule::Wait(int milliseconds) {
@@ -39,6 +65,7 @@ void PumpSchedule::Wait(int milliseconds) {
     dueNs_ += milliseconds * 1000000LL;
     const long long remainingNs = startNs_ + dueNs_ - now;
     // Always dispatch what is waiting, even when this step is already due.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    DispatchPending();
     if (remainingNs > 0) PumpMessagesFor(int((remainingNs + 999999) / 1000000));
+    ThrowIfStopRequestedOutsideDispatch();
 }

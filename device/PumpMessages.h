@@ -2,7 +2,8 @@
 #include <functional>
 
 // The program's only delay primitive: keeps dispatching window messages until the time has
-// passed, sleeping while there is nothing to do.
+// passed, sleeping while there is nothing to do. In a program that catches the stop signals
+// (device/StopSignals.h) a wait ends early on one and throws StopRequested.
 void PumpMessagesFor(int milliseconds);
 
 // Tests replace the real wait with a virtual clock; an empty function restores the real one.

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -13,6 +16,8 @@
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+
+#include "device/StopSignals.h"
 
 namespace {
 
@@ -39,6 +44,20 @@ tcflag_t SizeOf(int byteSize) {
         case 7: return CS7;
         case 8: return CS8;
         default: return 0;
+    }
+}
+
+// The system's reason for a failed open, in the words a dealer needs to act on it.
+std::string OpenFailureText(int error) {
+    switch (error) {
+        case ENOENT: return "missing";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case EBUSY:
+        case EWOULDBLOCK: return "busy (in use by another program)";
+        case ENOTTY:
+        case EISDIR: return "not a serial device";
+        default: return std::strerror(error);
     }
 }
 
@@ -130,17 +149,36 @@ void SerialChannel::SetBeforeReadHook(BeforeReadHook hook) { beforeRead_ = std::
 
 void SerialChannel::BuffFullBoxClosed() { buffFullShown_.store(false, std::memory_order_relaxed); }
 
+unsigned long long SerialChannel::TakeDroppedReads() { return droppedReads_.exchange(0, std::memory_order_relaxed); }
+
 bool SerialChannel::running() const { return port_ != nullptr; }
 
 bool SerialChannel::watching() const { return port_ && port_->watching.load(std::memory_order_acquire); }
 
+std::string SerialDevicePath(const std::string& portName) {
+    if (portName.starts_with('/')) return portName;
+    if (portName.find('/') == std::string::npos) return "/dev/" + portName;
+    char folder[PATH_MAX];
+    if (!getcwd(folder, sizeof folder)) return portName;  // open() still takes it from there
+    return std::string(folder) + (std::string_view(folder) == "/" ? "" : "/") + portName;
+}
+
 bool SerialChannel::open(const std::string& portName, int baud, int byteSize, int stopBits, int parity) {
     close();  // one port, one watch thread
-    devicePath_ = (!portName.empty() && portName[0] == '/') ? portName : "/dev/" + portName;
+    devicePath_ = SerialDevicePath(portName);
+    openFailure_.clear();
+    // Every failure below leaves errno at its cause.
+    const auto failed = [this] {
+        openFailure_ = OpenFailureText(errno);
+        return false;
+    };
 
     const speed_t speed = SpeedOf(baud);
     const tcflag_t size = SizeOf(byteSize);
-    if (speed == B0 || size == 0 || stopBits < 0 || stopBits > 2 || parity < 0 || parity > 4) return false;
+    if (speed == B0 || size == 0 || stopBits < 0 || stopBits > 2 || parity < 0 || parity > 4) {
+        openFailure_ = "line settings not supported";
+        return false;
+    }
 
     auto port = std::make_unique<Port>();
     port->devicePath = devicePath_;
@@ -150,13 +188,13 @@ bool SerialChannel::open(const std::string& portName, int baud, int byteSize, in
     port->writeMsPerByte = 19200 / baud;
 
     port->fd = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (port->fd < 0) return false;
+    if (port->fd < 0) return failed();
     // Exclusive: TIOCEXCL keeps other openers out (except privileged ones), the lock covers those.
-    if (flock(port->fd, LOCK_EX | LOCK_NB) != 0) return false;
+    if (flock(port->fd, LOCK_EX | LOCK_NB) != 0) return failed();
     port->owned = true;
 
     termios tio{};
-    if (tcgetattr(port->fd, &tio) != 0) return false;
+    if (tcgetattr(port->fd, &tio) != 0) return failed();
     port->before = tio;
     cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
@@ -172,8 +210,8 @@ bool SerialChannel::open(const std::string& portName, int baud, int byteSize, in
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;  // a read returns at once with what is buffered
     tio.c_cc[VTIME] = 0;
-    if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return false;
-    if (tcsetattr(port->fd, TCSANOW, &tio) != 0) return false;
+    if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return failed();
+    if (tcsetattr(port->fd, TCSANOW, &tio) != 0) return failed();
     ioctl(port->fd, TIOCEXCL);
     tcflush(port->fd, TCIOFLUSH);
     // A CDC programmer sends only with DTR raised; a pty has no modem lines, so failure is fine.
@@ -181,13 +219,14 @@ bool SerialChannel::open(const std::string& portName, int baud, int byteSize, in
     ioctl(port->fd, TIOCMBIS, &lines);
 
     port->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (port->wakeFd < 0) return false;
+    if (port->wakeFd < 0) return failed();
 
     port->watching.store(true, std::memory_order_release);
     try {
         port->watchThread = std::thread([this, raw = port.get()] { WatchComm(*raw); });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         port->watching.store(false, std::memory_order_release);
+        openFailure_ = error.what();
         return false;  // the port closes with `port`
     }
     port_ = std::move(port);
@@ -230,6 +269,7 @@ void SerialChannel::close() {
 }
 
 void SerialChannel::WatchComm(Port& port) {
+    KeepStopSignalsFromThisThread();
     char buffer[kReadChunk];
     bool gone = false;
     for (;;) {
@@ -250,9 +290,11 @@ void SerialChannel::WatchComm(Port& port) {
             const ssize_t n = ::read(port.fd, buffer, sizeof buffer);
             if (n > 0) {
                 // What does not fit is dropped; while the box is up, silently.
-                if (!queue_.PushAll(buffer, static_cast<std::size_t>(n)) &&
-                    !buffFullShown_.exchange(true, std::memory_order_relaxed))
-                    port.Post(new ChannelMessageEvent(kBuffFullMessage));
+                if (!queue_.PushAll(buffer, static_cast<std::size_t>(n))) {
+                    droppedReads_.fetch_add(1, std::memory_order_relaxed);
+                    if (!buffFullShown_.exchange(true, std::memory_order_relaxed))
+                        port.Post(new ChannelMessageEvent(kBuffFullMessage));
+                }
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;

@@ -26,6 +26,11 @@ public:
 inline constexpr const char* kBuffFullMessage = "buff full";
 inline constexpr const char* kWatchThreadErrorMessage = "Error while creating ThreadWatchComm, ";
 
+// The path of a port name: a name beginning with "/" is a path, a name with a "/" elsewhere is
+// taken from the working directory as a user means it ("run/ttyT"), a bare name lives in /dev
+// ("ttyACM0").
+std::string SerialDevicePath(const std::string& portName);
+
 // The one owner of the programmer's serial port: opens and configures it (raw, 9600 8N2, exclusive),
 // writes frames, and runs the watch thread that moves received bytes into the ReceiveQueue.
 // open, write and close belong to the user-interface thread.
@@ -41,8 +46,12 @@ public:
 
     // Callers pass (name, 9600, 8, 2, 0): stop bits and parity in the Windows coding
     // (stop bits 0 one, 1 one and a half, 2 two; parity 0 none, 1 odd, 2 even, 3 mark, 4 space).
-    // A name beginning with "/" is a path, any other name lives in /dev.
+    // The name becomes a path as SerialDevicePath says.
     bool open(const std::string& portName, int baud, int byteSize, int stopBits, int parity);
+    // Why the last open failed, in words a dealer can act on ("missing", "permission denied",
+    // "busy (in use by another program)", "not a serial device", or the system's own); empty
+    // after an open that succeeded.
+    const std::string& OpenFailure() const { return openFailure_; }
     // Number of bytes written; 0 when the channel is not running or the write failed.
     int write(const std::string& bytes);
     // Stops and joins the watch thread, then closes the port. The ring keeps its bytes.
@@ -50,6 +59,9 @@ public:
 
     // The user has dismissed the "buff full" box: the next read that does not fit shows another.
     void BuffFullBoxClosed();
+    // The reads that did not fit since the last call (with the box up or not), so that a front end
+    // without boxes can say once how much a flood cost.
+    unsigned long long TakeDroppedReads();
 
     bool running() const;
     // The watch thread is alive (it ends by itself when the device goes).
@@ -74,6 +86,8 @@ private:
     // Set by the watch thread when it posts "buff full", cleared when the user closes that box: a
     // flood gives one box, not one per read.
     std::atomic<bool> buffFullShown_{false};
+    std::atomic<unsigned long long> droppedReads_{0};
+    std::string openFailure_;
     std::unique_ptr<Relay, RelayDeleter> relay_;
     BeforeReadHook beforeRead_;
     std::string devicePath_;

@@ -16,8 +16,8 @@ bool SessionReceiver::event(QEvent* event) {
         return true;
     }
     if (event->type() == kChannelMessageNotification) {
+        // A "buff full" stays the one told until they call BuffFullBoxClosed.
         if (tell_) tell_(static_cast<ChannelMessageEvent*>(event)->text);
-        session_.channel.BuffFullBoxClosed();
         return true;
     }
     return QObject::event(event);

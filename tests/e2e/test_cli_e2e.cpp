@@ -2,15 +2,24 @@
 // stderr, exit code) and the activity log it leaves beside the executable.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <pty.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,11 +57,24 @@ protected:
         return sims.back()->Port();
     }
 
-    // `stderrTo`: a descriptor for the command's stderr in place of the pipe; -1: the pipe.
-    // `input`: what the command reads on stdin, then its end.
+    struct RunOptions {
+        int stderrTo = -1;         // a descriptor for the command's stderr in place of the pipe; -1: the pipe
+        std::string input;         // what the command reads on stdin, then its end
+        QString stdoutFile;        // the command's stdout in place of the pipe; empty: the pipe
+        QString workingDirectory;  // empty: the test's
+    };
+
     CliRun Run(const QStringList& arguments, int stderrTo = -1, const std::string& input = {}) {
+        return RunWith(arguments, {stderrTo, input, {}, {}});
+    }
+
+    CliRun RunWith(const QStringList& arguments, const RunOptions& options) {
         QProcess process;
+        const int stderrTo = options.stderrTo;
+        const std::string& input = options.input;
         if (stderrTo >= 0) process.setChildProcessModifier([stderrTo] { dup2(stderrTo, STDERR_FILENO); });
+        if (!options.stdoutFile.isEmpty()) process.setStandardOutputFile(options.stdoutFile);
+        if (!options.workingDirectory.isEmpty()) process.setWorkingDirectory(options.workingDirectory);
         process.start(cli, arguments);
         process.write(input.data(), qint64(input.size()));
         process.closeWriteChannel();
@@ -199,7 +221,7 @@ TEST_F(CliE2E, IdentifyReportsTheModelOrWhyNot) {
          {"[CF]-[connection fail]ERROR : <!> PORT - Please confirm 'Port'"}},
         {"silent", {"--model", "PELLWIN", "--silent"}, 4, "", "ERROR : <!> PORT - Please confirm 'Port'\n",
          {"[CF]-[connection fail]ERROR : <!> PORT - Please confirm 'Port'"}},
-        {"no such port", {}, 4, "", "ERROR : <!> Port Open Error.\n",
+        {"no such port", {}, 4, "", "ERROR : <!> Port Open Error.\nPORT: missing\n",
          {"[DB]-[disconnect button press]", "[CF]-[connection fail]ERROR : <!> Port Open Error."}},
     };
     for (const IdentifyCase& c : cases) {
@@ -394,18 +416,27 @@ TEST_F(CliE2E, WriteProgramsABatchOfThreeTorvekPagers) {
     EXPECT_EQ(readBack.out, FileOf(PagerModel::Torvek, third));
 }
 
+// "q" is the user's choice; an input that ends before the count is a batch cut short, which a
+// script must not take for a finished one.
 TEST_F(CliE2E, WriteStopsBetweenPagersOnQOrTheEndOfInput) {
     const struct {
         const char* name;
         std::string input;
         int written;
+        int exitCode;
         std::string err;
     } cases[] = {
-        {"q", "q\n", 1, "Next: Pager Number 6. Enter: write it, q: stop\nStopped; pagers written: 1\n"},
-        {"end of input", "", 1, "Next: Pager Number 6. Enter: write it, q: stop\nStopped; pagers written: 1\n"},
-        {"Enter, then q", "\nq\n", 2,
+        {"q", "q\n", 1, 0, "Next: Pager Number 6. Enter: write it, q: stop\nStopped; pagers written: 1\n"},
+        {"end of input", "", 1, 7,
+         "Next: Pager Number 6. Enter: write it, q: stop\nStopped: the input ended; pagers written: 1 of 3\n"},
+        {"Enter, then q", "\nq\n", 2, 0,
          "Next: Pager Number 6. Enter: write it, q: stop\nNext: Pager Number 7. Enter: write it, q: stop\n"
          "Stopped; pagers written: 2\n"},
+        {"Enter, then the end of input", "\n", 2, 7,
+         "Next: Pager Number 6. Enter: write it, q: stop\nNext: Pager Number 7. Enter: write it, q: stop\n"
+         "Stopped: the input ended; pagers written: 2 of 3\n"},
+        // A last line without its newline is still an answer.
+        {"q without a newline", "q", 1, 0, "Next: Pager Number 6. Enter: write it, q: stop\nStopped; pagers written: 1\n"},
     };
     folder.WriteFile("batch.txt", FileOf(PagerModel::Torvek, PagerFive("TORVEK")));
     for (const auto& c : cases) {
@@ -416,7 +447,7 @@ TEST_F(CliE2E, WriteStopsBetweenPagersOnQOrTheEndOfInput) {
                                 QString::fromStdString(folder.Path() + "/batch.txt"), "--count", "3"},
                                -1, c.input);
 
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(Lines(run.out).size(), std::size_t(c.written)) << run.out;
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(Frame1Received(sims.back()->Record()), c.written);
@@ -447,8 +478,8 @@ TEST_F(CliE2E, ReadAndWriteFailWithTheWindowsTextsAndTheirExitCodes) {
          "ERROR : <!> PORT - Please confirm 'Port'\n"},
         {"silent programmer", "read", {"--model", "TORVEK", "--silent"}, "", 4,
          "ERROR : <!> PORT - Please confirm 'Port'\n"},
-        {"no programmer", "write", {}, torvekFile, 4, "ERROR : <!> Port Open Error.\n"},
-        {"no programmer", "read", {}, "", 4, "ERROR : <!> Port Open Error.\n"},
+        {"no programmer", "write", {}, torvekFile, 4, "ERROR : <!> Port Open Error.\nPORT: missing\n"},
+        {"no programmer", "read", {}, "", 4, "ERROR : <!> Port Open Error.\nPORT: missing\n"},
         {"SUCCESS plus one", "write", torvek + QStringList{"--success-extra"}, torvekFile, 5,
          "Write failed - Failed to Receive successful message from 'TORVEK'\n"},
         {"pager of another model", "write", torvek + QStringList{"--wrong-model", "ZUNOVEX"}, torvekFile, 5,
@@ -566,6 +597,280 @@ TEST_F(CliE2E, WriteOfAFileThatIsNotThereNeedsNoProgrammer) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.err.starts_with("Cannot open the file " + folder.Path() + "/missing.txt: ")) << run.err;
     EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
+// --- results that do not arrive, and batches cut short ------------------------------------------
+
+// A script that saves stdout on a full disk must not take an empty file for the result.
+TEST_F(CliE2E, AResultThatCannotReachStdoutFailsTheCommand) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+    folder.WriteFile("pager.txt", FileOf(PagerModel::Torvek, PagerFive("TORVEK")));
+    const QString p = QString::fromStdString(port);
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } cases[] = {
+        {"identify", {"identify", p}},
+        {"read", {"read", p}},
+        {"read to -o -", {"read", p, "-o", "-"}},
+        {"ports", {"ports"}},
+        {"write", {"write", p, QString::fromStdString(folder.Path() + "/pager.txt")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.stdoutFile = "/dev/full";
+        options.workingDirectory = QString::fromStdString(folder.Path());  // where a file named "-" would land
+
+        const CliRun run = RunWith(c.arguments, options);
+
+        EXPECT_EQ(run.exitCode, 6);
+        const std::string said = "quenlark-cli: cannot write the output: No space left on device\n";
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(said), run.err.rfind(said)) << "said once: " << run.err;
+        EXPECT_EQ(run.err.find("usage:"), std::string::npos) << run.err;
+    }
+}
+
+// The pager was read: a file that cannot be saved leaves its text on stdout, and the command says
+// so and fails, without the usage text of a mistyped command.
+TEST_F(CliE2E, AReadThatCannotBeSavedGoesToStdoutInstead) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+    const CliRun reference = Run({"read", QString::fromStdString(port)});
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    ASSERT_TRUE(reference.out.starts_with("TORVEK\r\n")) << reference.out;
+    folder.WriteFile("kept.txt", "kept");
+    ASSERT_EQ(chmod((folder.Path() + "/kept.txt").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir((folder.Path() + "/a-folder").c_str(), 0755), 0);
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"missing folder", folder.Path() + "/missing/read.txt"},
+        {"read-only file", folder.Path() + "/kept.txt"},
+        {"a folder", folder.Path() + "/a-folder"},
+        {"a device", "/dev/full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+
+        const CliRun run = Run({"read", QString::fromStdString(port), "-o", QString::fromStdString(c.path)});
+
+        EXPECT_EQ(run.exitCode, 6);
+        EXPECT_EQ(run.out, reference.out);
+        EXPECT_TRUE(run.err.starts_with("Cannot save the file " + c.path + ": ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nThe settings read went to stdout instead.\n")) << run.err;
+        EXPECT_EQ(run.err.find("usage:"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(folder.ReadFile("kept.txt"), "kept");
+}
+
+TEST_F(CliE2E, ReadTakesOneOutputAndDashIsStdout) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+    const QString p = QString::fromStdString(port);
+    const QString first = QString::fromStdString(folder.Path() + "/first.txt");
+    const QString second = QString::fromStdString(folder.Path() + "/second.txt");
+
+    RunOptions inFolder;
+    inFolder.workingDirectory = QString::fromStdString(folder.Path());
+    const CliRun dash = RunWith({"read", p, "-o", "-"}, inFolder);
+    EXPECT_EQ(dash.exitCode, 0) << dash.err;
+    EXPECT_TRUE(dash.out.starts_with("TORVEK\r\n")) << dash.out;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.Path() + "/-")));
+
+    const struct {
+        const char* name;
+        QStringList arguments;
+        std::string said;  // the start of stderr
+    } usage[] = {
+        {"-o twice", {"read", p, "-o", first, "-o", second}, "quenlark-cli: -o is given once\n"},
+        {"-o - twice", {"read", p, "-o", "-", "-o", "-"}, "quenlark-cli: -o is given once\n"},
+        {"-o empty", {"read", p, "-o", ""}, "usage: quenlark-cli"},
+    };
+    const int readsBefore = int(Lines(sims.back()->Record()).size());
+    for (const auto& c : usage) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunWith(c.arguments, inFolder);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.starts_with(c.said)) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    // A usage error reaches no programmer and writes no file.
+    EXPECT_EQ(int(Lines(sims.back()->Record()).size()), readsBefore);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.Path() + "/-")));
+}
+
+TEST_F(CliE2E, ACountOutsideItsRangeIsAUsageError) {
+    folder.WriteFile("pager.txt", FileOf(PagerModel::Torvek, PagerFive("TORVEK")));
+    for (const char* count : {"0", "-1", "-3", "", "abc", "3x", " 3", "+3", "1.5", "2147483648",
+                              "99999999999999999999", "-99999999999999999999"}) {
+        SCOPED_TRACE(std::string("--count '") + count + "'");
+
+        const CliRun run = Run({"write", QString::fromStdString(folder.Path() + "/no-such-port"),
+                                QString::fromStdString(folder.Path() + "/pager.txt"), "--count", count});
+
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.starts_with("quenlark-cli: --count is a whole number from 1 to 2147483647\n")) << run.err;
+        // Refused before any port was tried.
+        EXPECT_EQ(LogLines(), std::vector<std::string>{});
+    }
+}
+
+// --- why a port does not open --------------------------------------------------------------------
+
+TEST_F(CliE2E, PortOpenErrorSaysWhichPathAndWhy) {
+    folder.WriteFile("plain.txt", "not a port");
+    folder.WriteFile("locked-away", "");
+    ASSERT_EQ(chmod((folder.Path() + "/locked-away").c_str(), 0), 0);
+    ASSERT_EQ(mkdir((folder.Path() + "/a-folder").c_str(), 0755), 0);
+    // A serial device that another program holds.
+    int device = -1;
+    int held = -1;
+    char heldName[128] = {};
+    ASSERT_EQ(openpty(&device, &held, heldName, nullptr, nullptr), 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const struct {
+        const char* name;
+        std::string path;
+        std::string reason;
+        bool needsNonRoot;
+    } cases[] = {
+        {"missing", folder.Path() + "/no-such-port", "missing", false},
+        {"regular file", folder.Path() + "/plain.txt", "not a serial device", false},
+        {"folder", folder.Path() + "/a-folder", "not a serial device", false},
+        {"in use", heldName, "busy (in use by another program)", false},
+        // The administrator opens it all the same; only another user meets this.
+        {"no permission", folder.Path() + "/locked-away", "permission denied", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) continue;
+        QDir logs(QString::fromStdString(folder.Path() + "/LOG"));
+        for (const QString& name : logs.entryList(QDir::Files)) logs.remove(name);
+
+        const CliRun run = Run({"identify", QString::fromStdString(c.path)});
+
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_EQ(run.err, "ERROR : <!> Port Open Error.\n" + c.path + ": " + c.reason + "\n");
+        // The log keeps the window's line.
+        EXPECT_EQ(LogLines(), (std::vector<std::string>{"[DB]-[disconnect button press]",
+                                                        "[CF]-[connection fail]ERROR : <!> Port Open Error."}));
+    }
+    close(held);
+    close(device);
+}
+
+// "run/ttyT" is the user's run/ttyT, not /dev/run/ttyT; a bare name is still a device in /dev.
+TEST_F(CliE2E, RelativePortNamesAreTakenFromTheWorkingDirectory) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+    ASSERT_EQ(mkdir((folder.Path() + "/run").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(port.c_str(), (folder.Path() + "/run/ttyT").c_str()), 0);
+    ASSERT_EQ(symlink(port.c_str(), (folder.Path() + "/ttyQuenlarkTest").c_str()), 0);
+    const struct {
+        const char* name;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"run/ttyT", 0, "TORVEK\tV-00\n", ""},
+        {"./run/ttyT", 0, "TORVEK\tV-00\n", ""},
+        {"run/../run/ttyT", 0, "TORVEK\tV-00\n", ""},
+        {"ttyQuenlarkTest", 4, "", "ERROR : <!> Port Open Error.\n/dev/ttyQuenlarkTest: missing\n"},
+        {"run/ttyMissing", 4, "", "ERROR : <!> Port Open Error.\n" + folder.Path() + "/run/ttyMissing: missing\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.workingDirectory = QString::fromStdString(folder.Path());
+
+        const CliRun run = RunWith({"identify", c.name}, options);
+
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// --- a flood, and a stop by signal ---------------------------------------------------------------
+
+// A programmer that floods the line during READ: one line for the whole exchange, with the count,
+// not one per dropped read (a caller that does not drain stderr would block on those).
+TEST_F(CliE2E, AFloodIsSaidOnceWithItsCount) {
+    const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00", "--flood-after", "2"});
+
+    const CliRun run = Run({"read", QString::fromStdString(port)});
+
+    EXPECT_EQ(run.exitCode, 5);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    const QRegularExpressionMatch said =
+        QRegularExpression(R"(^buff full \((\d+) reads dropped\)$)").match(QString::fromStdString(lines[0]));
+    ASSERT_TRUE(said.hasMatch()) << lines[0];
+    EXPECT_GT(said.captured(1).toULongLong(), 1u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("buff full"); }),
+              1) << run.err.substr(0, 400);
+}
+
+// The exclusive flag of the tty (TIOCEXCL): set, another user's open fails with EBUSY.
+int ExclusiveFlag(int fd) {
+    int exclusive = -1;
+    return ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
+bool SameLine(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// Ctrl-C or SIGTERM while the programmer is being written: the command ends as after any failure,
+// with the port's settings, exclusivity and lock given back, and tells the shell which signal.
+TEST_F(CliE2E, ASignalInTheMiddleOfAWriteGivesThePortBack) {
+    folder.WriteFile("pager.txt", FileOf(PagerModel::Torvek, PagerFive("TORVEK")));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        // A simulator of its own each time, so that its record holds only this write.
+        const std::string port = StartSim({"--model", "TORVEK", "--version", "V-00"});
+        // Opened before the command takes the port, so that it stays open to look at it.
+        const int watcher = open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(watcher, 0);
+        termios before{};
+        ASSERT_EQ(tcgetattr(watcher, &before), 0);
+
+        QProcess process;
+        // stdin stays open: were the write over before the signal, the batch would wait there.
+        process.start(cli, {"write", QString::fromStdString(port), QString::fromStdString(folder.Path() + "/pager.txt"),
+                            "--count", "3"});
+        ASSERT_TRUE(process.waitForStarted());
+        // The write's model query has reached the programmer: its wait for the answer has begun.
+        QDeadlineTimer bound(30000);  // safety net
+        while (sims.back()->Record().find(" rx \\x01TORVEK?") == std::string::npos && !bound.hasExpired())
+            QThread::msleep(5);
+        ASSERT_FALSE(bound.hasExpired()) << sims.back()->Record();
+        EXPECT_EQ(ExclusiveFlag(watcher), 1);
+        EXPECT_NE(flock(watcher, LOCK_EX | LOCK_NB), 0);
+
+        ASSERT_EQ(kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        EXPECT_EQ(ExclusiveFlag(watcher), 0);
+        EXPECT_EQ(flock(watcher, LOCK_EX | LOCK_NB), 0);
+        flock(watcher, LOCK_UN);
+        termios after{};
+        ASSERT_EQ(tcgetattr(watcher, &after), 0);
+        EXPECT_TRUE(SameLine(before, after));
+        close(watcher);
+        // Another program opens it as usual.
+        const int again = open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(again, 0) << std::strerror(errno);
+        if (again >= 0) close(again);
+        EXPECT_EQ(process.readAllStandardError().toStdString(),
+                  std::string("quenlark-cli: stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "\n");
+    }
 }
 
 }  // namespace

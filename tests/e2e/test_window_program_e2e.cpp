@@ -39,4 +39,36 @@ TEST(WindowProgramArguments, HelpAndVersionAnswerOnTheTerminalAndAnythingElseIsA
     }
 }
 
+// On a terminal without a desktop (ssh, a console, cron) a mistyped argument is a usage error, not
+// a crash inside the window system's start.
+TEST(WindowProgramArguments, ArgumentsAreCheckedBeforeADisplayIsNeeded) {
+    struct Case {
+        QStringList arguments;
+        const char* err;  // a part of stderr
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "quenlark: unknown argument '--bogus'\nusage: quenlark"},
+        {{"pager.txt"}, "unknown argument 'pager.txt'"},
+        {{"-"}, "unknown argument '-'"},
+        {{"-platform", "offscreen", "--bogus"}, "unknown argument '--bogus'"},
+        {{"--style=fusion", "pager.txt"}, "unknown argument 'pager.txt'"},
+        // An option of Qt's without its value.
+        {{"-platform"}, "unknown argument '-platform'"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(BuiltProgramPath("quenlark"), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));  // safety net; it answers at once
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_EQ(process.readAllStandardOutput(), "");
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+    }
+}
+
 }  // namespace

@@ -221,10 +221,14 @@ TEST_F(SerialChannelTest, AFullRingShowsOneBuffFullUntilItsBoxIsClosed) {
     };
     overflow(5);
     EXPECT_EQ(receiver.messages, std::vector<std::string>{"buff full"});
+    // Every dropped read is counted, also those while the box is up.
+    EXPECT_EQ(channel.TakeDroppedReads(), 5u);
+    EXPECT_EQ(channel.TakeDroppedReads(), 0u);
 
     channel.BuffFullBoxClosed();
     overflow(3);
     EXPECT_EQ(receiver.messages, (std::vector<std::string>{"buff full", "buff full"}));
+    EXPECT_EQ(channel.TakeDroppedReads(), 3u);
 
     // The bytes that did not fit were dropped, not kept for later.
     receiver.drains = true;
@@ -255,15 +259,19 @@ TEST_F(SerialChannelTest, OpenFailuresLeaveNoThread) {
     EXPECT_FALSE(channel.open("/dev/quenlark-no-such-port", 9600, 8, 2, 0));
     EXPECT_FALSE(channel.open("quenlark-no-such-port", 9600, 8, 2, 0));
     EXPECT_EQ(channel.devicePath(), "/dev/quenlark-no-such-port");
+    EXPECT_EQ(channel.OpenFailure(), "missing");
     EXPECT_FALSE(channel.open("/dev/null", 9600, 8, 2, 0));  // not a serial port
+    EXPECT_EQ(channel.OpenFailure(), "not a serial device");
     EXPECT_FALSE(channel.running());
     EXPECT_FALSE(channel.watching());
     EXPECT_EQ(ThreadCount(), threads);
 
     // Exclusive: a second channel cannot take a port in use, and the first keeps working.
     ASSERT_TRUE(Open());
+    EXPECT_EQ(channel.OpenFailure(), "");
     SerialChannel second;
     EXPECT_FALSE(second.open(portPath, 9600, 8, 2, 0));
+    EXPECT_EQ(second.OpenFailure(), "busy (in use by another program)");
     EXPECT_FALSE(second.running());
     Send("still");
     ASSERT_TRUE(WaitFor([&] { return receiver.responseText == "still"; }));
