@@ -1,6 +1,7 @@
 #include "cli/Programmer.h"
 
 #include "cli/ExitCodes.h"
+#include "device/SerialChannel.h"
 #include "session/ActivityLog.h"
 #include "session/HidScan.h"
 
@@ -13,7 +14,8 @@ void Fail(const std::string& message) {
 
 }  // namespace
 
-int ConnectProgrammer(CliSession& cli, const std::string& port, ConnectResult& result) {
+int ConnectProgrammer(CliSession& cli, const std::string& typedPort, ConnectResult& result) {
+    const std::string port = TypedPortName(typedPort);
     // HIDn names an entry of the device table, which the window's port search fills; here no
     // search ran before, so the table is filled first, in the same order. Only the named device
     // is asked who it is.

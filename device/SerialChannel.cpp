@@ -156,8 +156,11 @@ bool SerialChannel::running() const { return port_ != nullptr; }
 bool SerialChannel::watching() const { return port_ && port_->watching.load(std::memory_order_acquire); }
 
 std::string SerialDevicePath(const std::string& portName) {
-    if (portName.starts_with('/')) return portName;
-    if (portName.find('/') == std::string::npos) return "/dev/" + portName;
+    return portName.starts_with('/') ? portName : "/dev/" + portName;
+}
+
+std::string TypedPortName(const std::string& portName) {
+    if (portName.starts_with('/') || portName.find('/') == std::string::npos) return portName;
     char folder[PATH_MAX];
     if (!getcwd(folder, sizeof folder)) return portName;  // open() still takes it from there
     return std::string(folder) + (std::string_view(folder) == "/" ? "" : "/") + portName;

@@ -26,10 +26,13 @@ public:
 inline constexpr const char* kBuffFullMessage = "buff full";
 inline constexpr const char* kWatchThreadErrorMessage = "Error while creating ThreadWatchComm, ";
 
-// The path of a port name: a name beginning with "/" is a path, a name with a "/" elsewhere is
-// taken from the working directory as a user means it ("run/ttyT"), a bare name lives in /dev
-// ("ttyACM0").
+// The path of a port name: a name beginning with "/" is a path, any other lives in /dev
+// ("ttyACM0", "pts/3" as a device list may name it).
 std::string SerialDevicePath(const std::string& portName);
+
+// A port name as a user types it on a command line: a name with a "/" that does not begin with
+// one is taken from the working directory ("run/ttyT"); a bare name stays a name of /dev.
+std::string TypedPortName(const std::string& portName);
 
 // The one owner of the programmer's serial port: opens and configures it (raw, 9600 8N2, exclusive),
 // writes frames, and runs the watch thread that moves received bytes into the ReceiveQueue.
