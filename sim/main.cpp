@@ -15,6 +15,7 @@
 #include <pty.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <termios.h>
 #include <time.h>
@@ -433,6 +434,11 @@ int main(int argc, char** argv) {
         unplugDone = true;
         std::cerr << "quenlark-sim: unplugged at frame " << frames << std::endl;
         if (!pty && !args.udcFile.empty()) {
+            // What was answered reaches the host before the programmer goes.
+            for (int waited = 0, queued = 0; !hidg && waited < 1000; waited += 10) {
+                if (ioctl(device, TIOCOUTQ, &queued) != 0 || queued == 0) break;
+                usleep(10000);
+            }
             UnbindGadget(args.udcFile);
             return;
         }
