@@ -56,13 +56,15 @@ bind() { echo "$2" > "$gadgets/$1/UDC"; }
 unbind() { echo > "$gadgets/$1/UDC" 2>/dev/null || true; }
 
 # The host side's node of a vendor: /dev/ttyACMn or /dev/hidrawN whose USB device has that vendor.
+# (Few forks: each costs much under TCG.)
 node_of() { # class vendor
-  local each dev
-  for each in /sys/class/$1/*; do
+  local each dev pattern=hidraw*
+  [ "$1" = tty ] && pattern=ttyACM*
+  for each in /sys/class/$1/$pattern; do
     [ -e "$each" ] || continue
     dev=$(readlink -f "$each/device")
-    while [ "$dev" != / ] && [ ! -f "$dev/idVendor" ]; do dev=$(dirname "$dev"); done
-    if [ -f "$dev/idVendor" ] && [ "$(cat "$dev/idVendor")" = "$2" ]; then echo "/dev/$(basename "$each")"; return 0; fi
+    while [ -n "$dev" ] && [ ! -f "$dev/idVendor" ]; do dev=${dev%/*}; done
+    if [ -f "$dev/idVendor" ] && [ "$(cat "$dev/idVendor")" = "$2" ]; then echo "/dev/${each##*/}"; return 0; fi
   done
   return 1
 }
@@ -70,7 +72,12 @@ node_of() { # class vendor
 wait_programmer() {
   local i
   for i in $(seq 1 100); do
-    ACM=$(node_of tty 0483) && HIDRAW=$(node_of hidraw 0483) && { udevadm settle -t 10; return 0; }
+    ACM=$(node_of tty 0483) && HIDRAW=$(node_of hidraw 0483) && {
+      [ -n "${TRACE:-}" ] && echo "INFO nodes at $(uptime) s"
+      udevadm settle -t 10
+      [ -n "${TRACE:-}" ] && echo "INFO settled at $(uptime) s"
+      return 0
+    }
     sleep 0.2
   done
   echo "INFO the programmer's ttyACM/hidraw did not appear"
@@ -152,6 +159,8 @@ bind programmer dummy_udc.0
 echo "INFO gadgets bound at $(uptime) s"
 bind other dummy_udc.1
 start_hid_sim ""
+echo "INFO HID end served at $(uptime) s"
+TRACE=1
 # The other vendor's device reads what it is sent and answers nothing, as a device that is no
 # programmer (a port nobody reads would hold each probe's close for cdc-acm's 30 s closing wait).
 "$bin/quenlark-sim" --model MIRALDOS --silent --tty /dev/ttyGS1 >/dev/null 2>>/tmp/sim.err &
@@ -160,7 +169,9 @@ for i in $(seq 1 50); do [ -e /dev/hidg1 ] && break; sleep 0.1; done
 "$bin/quenlark-sim" --model MIRALDOS --silent --hidg /dev/hidg1 >/dev/null 2>>/tmp/sim.err &
 OTHER_SIMS+=($!)
 wait_programmer || exit 1
+TRACE=
 echo "INFO gadgets up at $(uptime) s"
+dmesg | grep -E "ttyACM|hidraw|new (full|high)-speed" | sed 's/^/INFO kernel: /' 
 OTHER_ACM=$(node_of tty 1234) OTHER_HIDRAW=$(node_of hidraw 1234)
 echo "INFO programmer at $ACM and $HIDRAW; the other vendor's device at ${OTHER_ACM:-none} and ${OTHER_HIDRAW:-none}"
 

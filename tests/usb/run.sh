@@ -104,10 +104,12 @@ timeout 900 qemu-system-x86_64 -accel tcg,thread=multi -smp 2 -m 1536 -nographic
   -virtfs local,path="$results",mount_tag=results,security_model=none,multidevs=remap \
   -nic none </dev/null > "$log" 2>&1
 status=$?
-tr -d '\r' < "$log" | grep -E '^(PASS|FAIL|INFO) ' || true
-passed=$(tr -d '\r' < "$log" | grep -c '^PASS ')
-failed=$(tr -d '\r' < "$log" | grep -c '^FAIL ')
-if ! tr -d '\r' < "$log" | grep -q '^DONE$'; then
+# The port search probes the machine's console port too: its frames can lead a line.
+lines() { tr -d '\r' < "$log" | grep -aoE '(PASS|FAIL|INFO) .*'; }
+lines
+passed=$(lines | grep -c '^PASS ')
+failed=$(lines | grep -c '^FAIL ')
+if ! tr -d '\r' < "$log" | grep -aq 'DONE$'; then
   echo "FAIL usb-bench: the machine did not finish (qemu status $status); the end of its console:"
   tail -n 30 "$log"
   failed=$((failed + 1))

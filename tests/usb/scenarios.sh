@@ -54,13 +54,23 @@ if selected remove; then
   begin
   check remove-during-read-reply-file "the output file changed: $(head -c 200 /tmp/kept.txt)" \
     test "$(cat /tmp/kept.txt)" = "kept as it was"
-  # Between the pagers of a batch: gone after pager 1's SUCCESS, Enter comes three seconds later.
-  replug "--unplug-after 4" ""
+  # Between the pagers of a batch: pager 1 written, the programmer pulled out while the batch asks
+  # for Enter, then Enter.
+  replug "" ""
+  rm -f /tmp/enter && mkfifo /tmp/enter
   begin
+  timeout 40 "$cli_program" write "$ACM" /tmp/pager.txt --count 2 < /tmp/enter > /tmp/cli.out 2> /tmp/cli.err &
+  batch=$!
+  exec 7> /tmp/enter
+  for i in $(seq 1 100); do grep -q "Next:" /tmp/cli.err && break; sleep 0.2; done
+  unbind programmer
+  wait_gone
   started=$(date +%s.%N)
-  { sleep 3; echo; } | timeout 40 "$cli_program" write "$ACM" /tmp/pager.txt --count 2 > /tmp/cli.out 2> /tmp/cli.err
+  echo >&7
+  exec 7>&-
+  wait "$batch"
   CODE=$?; OUT=$(cat /tmp/cli.out) ERR=$(cat /tmp/cli.err)
-  TOOK=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a - 3 }')
+  TOOK=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   echo "INFO remove-between-pagers: code $CODE in $TOOK s after the Enter: $(said)"
   check remove-between-pagers "code $CODE in $TOOK s: $(said)" \
     bash -c '[[ $0 =~ ^(4|5)$ ]] && [ "$(echo "$1" | grep -c "Successfully Write")" = 1 ] && awk -v t="$2" "BEGIN { exit !(t < 8) }"' \
