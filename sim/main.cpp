@@ -125,8 +125,10 @@ bool ParseArgs(int argc, char** argv, Args& args) {
         }
     }
     if (!haveModel) return false;
-    // A gadget's port is the system's own: nothing to link or register, no pty to flood.
-    if (args.endpoint != Endpoint::Pty && (!args.linkPath.empty() || !args.registerFile.empty())) return false;
+    // A gadget's port is the system's own: nothing to link or register; the flood is a pty's only.
+    if (args.endpoint != Endpoint::Pty &&
+        (!args.linkPath.empty() || !args.registerFile.empty() || args.sim.floodAfter >= 0))
+        return false;
     if (args.endpoint == Endpoint::Pty && !args.udcFile.empty()) return false;
     const std::string& word = args.sim.programmerWord;
     const auto own = ModelFromWord(word);
@@ -286,7 +288,6 @@ void RemoveRegistration(const std::string& file, const std::string& line) {
     }
     std::rename(temporary.c_str(), file.c_str());
 }
-
 
 // A gadget's serial port as the programmer's own UART: raw, 9600 8N2, no flow control.
 void SetRaw9600_8N2(int fd) {

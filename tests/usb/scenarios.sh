@@ -37,23 +37,37 @@ fi
 
 # Removals: the simulator unbinds the gadget at a chosen frame; quenlark-cli must end with its
 # message and a failure code within a few seconds, and leave no half-written output file.
-# Serial MIRALDOS WRITE: 1 version query, 2 model query, 3 frame 1, 4 frame 2; READ: 1 version, 2 READ.
-removal() { # name, simulator options, expected codes (regex), cli arguments...
-  local name=$1 options=$2 codes=$3; shift 3
-  replug "$options" ""
+# Frames the programmer gets from quenlark-cli: serial, 1 identify, 2 version query, then the
+# command's; over HID, 1 the HID scan's identify, 2 the connection's, then the command's (WRITE:
+# model query, frame 1, frame 2; READ: READ). The check names the frame the removal came at.
+removal() { # name, serial end's options, HID end's options, the frame (its body's start), cli arguments...
+  local name=$1 serial=$2 hid=$3 frame=$4; shift 4
+  replug "$serial" "$hid"
   begin; cli "$@"
-  echo "INFO $name: code $CODE in $TOOK s: $(said)"
-  check "$name" "code $CODE in $TOOK s: $(said)" \
-    bash -c '[[ $0 =~ ^($1)$ ]] && [ -n "$2" ] && awk -v t="$3" "BEGIN { exit !(t < 8) }"' "$CODE" "$codes" "$ERR" "$TOOK"
+  local record=/tmp/sim-tty.record
+  [ -n "$hid" ] && record=/tmp/sim-hid.record
+  local last; last=$(grep ' rx ' $record | tail -1 | cut -d' ' -f3 | cut -c1-40)
+  echo "INFO $name: code $CODE in $TOOK s: $(said); the programmer's last frame: $last"
+  check "$name" "code $CODE in $TOOK s, last frame $last: $(said)" \
+    bash -c '[[ $0 =~ ^(4|5)$ ]] && [ -n "$1" ] && awk -v t="$2" "BEGIN { exit !(t < 8) }" && [[ $3 == "\\x01$4"* ]]' \
+    "$CODE" "$ERR" "$TOOK" "$last" "$frame"
 }
 if selected remove; then
-  removal remove-at-model-query "--unplug-on 2" "4|5" write "$ACM" /tmp/pager.txt
-  removal remove-at-frame-1 "--unplug-on 3" "4|5" write "$ACM" /tmp/pager.txt
-  echo "kept as it was" > /tmp/kept.txt
-  removal remove-during-read-reply "--unplug-mid-reply 2" "4|5" read "$ACM" -o /tmp/kept.txt
-  begin
-  check remove-during-read-reply-file "the output file changed: $(head -c 200 /tmp/kept.txt)" \
-    test "$(cat /tmp/kept.txt)" = "kept as it was"
+  removal remove-at-model-query-acm "--unplug-on 3" "" "MIRALDOS?" write "$ACM" /tmp/pager.txt
+  removal remove-at-frame-1-acm "--unplug-on 4" "" C1 write "$ACM" /tmp/pager.txt
+  removal remove-at-model-query-hid "" "--unplug-on 3" "MIRALDOS?" write HID1 /tmp/pager.txt
+  removal remove-at-frame-1-hid "" "--unplug-on 4" C1 write HID1 /tmp/pager.txt
+  for end in acm hid; do
+    echo "kept as it was" > /tmp/kept.txt
+    if [ $end = acm ]; then
+      removal remove-during-read-reply-acm "--unplug-mid-reply 3" "" READ read "$ACM" -o /tmp/kept.txt
+    else
+      removal remove-during-read-reply-hid "" "--unplug-mid-reply 3" READ read HID1 -o /tmp/kept.txt
+    fi
+    begin
+    check remove-during-read-reply-$end-file "the output file changed: $(head -c 200 /tmp/kept.txt)" \
+      test "$(cat /tmp/kept.txt)" = "kept as it was"
+  done
   # Between the pagers of a batch: pager 1 written, the programmer pulled out while the batch asks
   # for Enter, then Enter.
   replug "" ""
