@@ -143,7 +143,7 @@ selected() { [ ${#wanted[@]} -eq 0 ] && return 0; local w; for w in "${wanted[@]
 # quenlark-cli with a bound: OUT, ERR, CODE and the time it took (a hang ends as code 124).
 cli() {
   local started=$(date +%s.%N)
-  timeout 30 "$cli_program" "$@" > /tmp/cli.out 2> /tmp/cli.err < "${CLI_INPUT:-/dev/null}"
+  timeout 60 "$cli_program" "$@" > /tmp/cli.out 2> /tmp/cli.err < "${CLI_INPUT:-/dev/null}"
   CODE=$?
   OUT=$(cat /tmp/cli.out) ERR=$(cat /tmp/cli.err)
   TOOK=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')

@@ -144,3 +144,21 @@ if selected hid-write-load; then
   echo "INFO hid-write-load: $fails of 20 failed"
   check hid-write-load "$fails of 20 HID WRITEs failed under load" test "$fails" = 0
 fi
+
+# A port whose device takes no bytes (the other vendor's, plugged in again with nobody reading its
+# end): the search must still end in a few seconds and list the programmer. It does not yet: the
+# identify frame stays queued in cdc-acm and closing the probed port waits out the driver's 30 s
+# closing wait. Run only when named, until the port search copes with such a port.
+if [ ${#wanted[@]} -gt 0 ] && selected ports-unread; then
+  kill "${OTHER_SIMS[0]}" 2>/dev/null; wait "${OTHER_SIMS[0]}" 2>/dev/null
+  unbind other
+  sleep 1
+  bind other dummy_udc.1
+  for i in $(seq 1 50); do node_of tty 1234 >/dev/null && break; sleep 0.2; done
+  udevadm settle -t 10
+  begin; cli ports
+  echo "$OUT" | sed 's/^/INFO ports-unread: /'
+  echo "INFO ports-unread: code $CODE in $TOOK s"
+  check ports-unread "code $CODE in $TOOK s: $(said)" \
+    bash -c '[ "$0" = 0 ] && echo "$1" | grep -q "^HID1	Quenlark" && awk -v t="$2" "BEGIN { exit !(t < 15) }"' "$CODE" "$OUT" "$TOOK"
+fi
