@@ -58,7 +58,7 @@ modules=$(ls -d "$kernel_dir"/lib/modules/* | head -1)
 
 # The initramfs: busybox, the modules in the order of their dependencies, and the init script.
 initrd=$cache/initrd.gz
-if [ ! -f "$initrd" ] || [ "$here/init" -nt "$initrd" ] || [ "$here/run.sh" -nt "$initrd" ]; then
+if [ ! -f "$initrd" ] || [ "$here/init" -nt "$initrd" ] || [ "$here/run.sh" -nt "$initrd" ] || [ "$kernel_dir/ready" -nt "$initrd" ]; then
   work=$(mktemp -d)
   mkdir -p "$work"/{bin,proc,sys,dev,lower,rw,newroot,modules}
   cp /bin/busybox "$work/bin/busybox"
