@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The whole suite, headless: a plain build with the package check, an AddressSanitizer +
+# The whole suite, headless: a plain build with the USB bench and the package check, an AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the threaded link tests under ThreadSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +16,10 @@ build() { # dir, target, extra cmake args...
 
 build build all
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The real Linux USB path: a QEMU machine whose kernel plays both the programmer (a USB gadget) and
+# the computer (cdc-acm, hidraw, udev). Says SKIPPED where this machine cannot run one; prints its
+# time and a closing "N passed, N failed".
+bash tests/usb/run.sh build
 # The Debian package: built, validated, unpacked and started; nothing is installed.
 bash scripts/package-check.sh build
 

@@ -53,9 +53,10 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
 
         FirmwareGeneration generation = FirmwareGeneration::Current;
         if (traits.versionQuery) {
-            if (hid) {
-                link.Send(kIdentifyBody);
-            } else {
+            // Over HID the version step sends nothing, as READ's does: its answer was never waited
+            // for, so when its frame left before the model query replaced it, the two answers ran
+            // together ("MIRALDOSV-10YES") and the query failed. The version stays empty either way.
+            if (!hid) {
                 link.Send(kVersionQueryBody);
                 link.Wait(traits.versionWaitSerial);
             }

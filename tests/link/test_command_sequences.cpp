@@ -270,4 +270,38 @@ TEST_F(Sequences, ReadBringsBackWhatTheWriteSent) {
     EXPECT_EQ(reader.settings.systemMode, written.systemMode);
 }
 
+// On a real USB link a frame can leave the moment it is handed over, before the next one replaces
+// it; here the page's every look at its settings first lets the channel send what waits and take
+// the answer. A command's answer must never be mixed with an earlier one's ("MIRALDOSV-10YES").
+class EagerLinkTarget : public SettingsTarget {
+public:
+    EagerLinkTarget(PagerSettings start, FakeHidTransport& fake) : SettingsTarget(std::move(start)), fake_(fake) {}
+    PagerSettings ReadSettings() const override {
+        EXPECT_TRUE(fake_.WaitUntilQuiet());
+        return SettingsTarget::ReadSettings();
+    }
+
+private:
+    FakeHidTransport& fake_;
+};
+
+TEST_F(Sequences, WriteAndReadOverHidPassWhenEachFrameLeavesAtOnce) {
+    for (PagerModel model : {PagerModel::Miraldos, PagerModel::Torvek, PagerModel::Pellwin, PagerModel::Zunovex}) {
+        const std::string word(TraitsOf(model).word);
+        SCOPED_TRACE(word);
+        fake = std::make_shared<FakeHidTransport>();
+        SetUp();
+        Use(model);
+        const PagerSettings start = ValidPage(word);
+        EagerLinkTarget writer(start, *fake);
+        const WriteResult written = RunWrite(session, model, writer);
+        EXPECT_EQ(written.message, "Successfully Write") << ::testing::PrintToString(Bodies());
+        if (written.outcome != WriteOutcome::Written) continue;
+        EXPECT_EQ(Stored(), *ToWireFields(model, start, AccessLevel::Master).fields);
+        EagerLinkTarget reader(PagerSettings{}, *fake);
+        EXPECT_EQ(RunRead(session, model, reader).message, "Successfully read.");
+        EXPECT_EQ(reader.settings.capcodes, start.capcodes);
+    }
+}
+
 }  // namespace
