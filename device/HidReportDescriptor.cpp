@@ -1,7 +1,5 @@
 #include "device/HidReportDescriptor.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -82,7 +80,7 @@ HidReportLengths ReportLengthsOfNode(const std::string& devicePath, const std::s
     HidReportLengths lengths;
     const std::string node = devicePath.substr(devicePath.rfind('/') + 1);
     if (node.starts_with("hidraw") && node.find("..") == std::string::npos) {
-        RegularFile file(sysfsRoot + "/class/hidraw/" + node + "/device/report_descriptor", O_RDONLY);
+        RegularFile file(sysfsRoot + "/class/hidraw/" + node + "/device/report_descriptor", FileAccess::Read);
         if (file.IsOpen()) lengths = ReportLengthsFromDescriptor(file.Read(kMaxDescriptorSize));
     }
     if (lengths.output == 0) lengths.output = kFallbackReportLength;

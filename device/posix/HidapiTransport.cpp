@@ -5,7 +5,7 @@
 
 #include "device/HidReportDescriptor.h"
 #include "device/HidTransport.h"
-#include "device/NodeLock.h"
+#include "device/posix/NodeLock.h"
 
 namespace {
 
