@@ -28,6 +28,7 @@ public:
     RegularFile& operator=(const RegularFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The system's descriptor, for the platform's own file code.
     int Fd() const { return fd_; }
     // The path does not exist (or, for Append, its folder does not).
     bool Absent() const { return error_ == ENOENT; }
@@ -54,9 +55,6 @@ bool NothingAt(const std::string& path);
 bool MayReadAndWrite(const std::string& path);
 // Why this user cannot make files in the existing `folder`, in the system's words; "" when they can.
 std::string FolderWriteProblem(const std::string& folder);
-
-// Writes all of `bytes` to `fd`; the errno of the failure, or 0.
-int WriteAll(int fd, std::string_view bytes);
 
 // The end of a file that may be far larger than anyone would read whole.
 struct FileTail {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "device/RegularFile.h"
+#include "device/posix/WriteAll.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "device/posix/WriteAll.h"
+
 namespace {
 constexpr int kNotRegular = -1;
 constexpr int kSymbolicLink = -2;
