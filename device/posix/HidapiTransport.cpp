@@ -3,8 +3,8 @@
 #include <hidapi/hidapi.h>
 #include <mutex>
 
-#include "device/HidReportDescriptor.h"
 #include "device/HidTransport.h"
+#include "device/posix/HidrawReportLengths.h"
 #include "device/posix/NodeLock.h"
 
 namespace {
