@@ -1,7 +1,7 @@
 #include "cli/Programmer.h"
 
 #include "cli/ExitCodes.h"
-#include "device/SerialChannel.h"
+#include "device/SerialTransport.h"
 #include "session/ActivityLog.h"
 #include "session/HidScan.h"
 

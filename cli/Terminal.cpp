@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+
+#include "device/Console.h"
 
 bool PrintOut(std::string_view bytes) {
     errno = 0;
@@ -23,7 +24,7 @@ void PrintError(std::string_view bytes) {
     std::fflush(stderr);
 }
 
-ProgressLine::ProgressLine(std::string label) : label_(std::move(label)), terminal_(isatty(STDERR_FILENO) == 1) {}
+ProgressLine::ProgressLine(std::string label) : label_(std::move(label)), terminal_(ErrorOutputIsTerminal()) {}
 
 ProgressLine::~ProgressLine() {
     if (terminal_ && shown_ >= 0) PrintError("\n");

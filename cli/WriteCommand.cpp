@@ -2,8 +2,6 @@
 // the connected model, then WRITE once per pager as F2 does, the page moving on to the next pager
 // after each; between pagers Enter goes on and "q" stops. A batch whose input ends before its count
 // is written ends with kExitInputEnded.
-#include <fcntl.h>
-
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -86,7 +84,7 @@ int WriteCommand(const CliArguments& arguments) {
     if (port.empty() || path.empty()) return kExitUsage;
 
     // Read before connecting, as much as LOAD reads: a file that is not there needs no programmer.
-    RegularFile file(path, O_RDONLY);
+    RegularFile file(path, FileAccess::Read);
     if (!file.IsOpen()) {
         PrintError("Cannot open the file " + path + ": " + file.Reason() + "\n");
         return kExitCheckFailed;

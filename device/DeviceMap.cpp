@@ -1,12 +1,8 @@
 #include "device/DeviceMap.h"
 
 #include <QtGlobal>
-#include <cstdio>
-#include <fcntl.h>
-#include <libudev.h>
 
 #include "device/RegularFile.h"
-#include "device/UdevDevices.h"
 
 namespace {
 
@@ -19,7 +15,7 @@ SerialPortLister& CurrentLister() {
 constexpr std::size_t kDevicePortsFileLimit = 16 * 1024 * 1024;
 
 std::vector<DeviceMapEntry> ReadDevicePortsFile(const std::string& path) {
-    RegularFile file(path, O_RDONLY);
+    RegularFile file(path, FileAccess::Read);
     DevicePortsReader reader;
     std::size_t total = 0;
     for (std::string chunk; file.IsOpen() && !(chunk = file.Read(4096)).empty();) {
@@ -41,24 +37,7 @@ std::vector<DeviceMapEntry> ReadDevicePortsFile(const std::string& path) {
 
 std::vector<DeviceMapEntry> SystemSerialPorts() {
     if (CurrentLister()) return CurrentLister()();
-    std::vector<DeviceMapEntry> ports;
-    int usbCount = 0;
-    int otherCount = 0;
-    ForEachUdevDevice("tty", [&](udev_device* device) {
-        udev_device* parent = udev_device_get_parent(device);
-        const char* name = udev_device_get_sysname(device);
-        const char* uartType = udev_device_get_sysattr_value(device, "type");
-        // Virtual consoles have no parent device; a legacy UART slot without hardware reports type 0.
-        const bool real = parent && udev_device_get_driver(parent) && name && !(uartType && std::string(uartType) == "0");
-        if (!real) return;
-        char deviceName[32];
-        if (udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device"))
-            std::snprintf(deviceName, sizeof deviceName, "USBSER%03d", usbCount++);
-        else
-            std::snprintf(deviceName, sizeof deviceName, "Serial%d", otherCount++);
-        ports.push_back({deviceName, name});
-    });
-    return ports;
+    return PlatformSerialPorts();
 }
 
 void SetSystemSerialPortLister(SerialPortLister lister) { CurrentLister() = std::move(lister); }

@@ -11,6 +11,8 @@ std::vector<DeviceMapEntry> SystemSerialPorts();
 // Tests replace the system's list; an empty function restores it.
 using SerialPortLister = std::function<std::vector<DeviceMapEntry>()>;
 void SetSystemSerialPortLister(SerialPortLister lister);
+// The system's list itself, whatever a test has set.
+std::vector<DeviceMapEntry> PlatformSerialPorts();
 
 // The entries of each Quenlark.ports file in turn (a missing one adds none), then the system's
 // serial ports.

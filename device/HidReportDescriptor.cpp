@@ -1,14 +1,9 @@
 #include "device/HidReportDescriptor.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
-
-#include "device/HidTransport.h"
-#include "device/RegularFile.h"
 
 namespace {
 
@@ -17,8 +12,6 @@ enum ItemType { kMain = 0, kGlobal = 1 };
 constexpr unsigned kTagInput = 0x8, kTagOutput = 0x9;
 constexpr unsigned kTagReportSize = 0x7, kTagReportId = 0x8, kTagReportCount = 0x9, kTagPush = 0xA, kTagPop = 0xB;
 constexpr unsigned char kLongItem = 0xFE;
-// The kernel takes no descriptor longer than this.
-constexpr std::size_t kMaxDescriptorSize = 4096;
 // Far beyond any report the channel handles; keeps the sums from overflowing.
 constexpr std::uint64_t kBitsCap = std::uint64_t(1) << 40;
 
@@ -76,16 +69,4 @@ HidReportLengths ReportLengthsFromDescriptor(std::string_view descriptor) {
         }
     }
     return {LongestInBytes(outputBits), LongestInBytes(inputBits)};
-}
-
-HidReportLengths ReportLengthsOfNode(const std::string& devicePath, const std::string& sysfsRoot) {
-    HidReportLengths lengths;
-    const std::string node = devicePath.substr(devicePath.rfind('/') + 1);
-    if (node.starts_with("hidraw") && node.find("..") == std::string::npos) {
-        RegularFile file(sysfsRoot + "/class/hidraw/" + node + "/device/report_descriptor", O_RDONLY);
-        if (file.IsOpen()) lengths = ReportLengthsFromDescriptor(file.Read(kMaxDescriptorSize));
-    }
-    if (lengths.output == 0) lengths.output = kFallbackReportLength;
-    if (lengths.input == 0) lengths.input = kFallbackReportLength;
-    return lengths;
 }

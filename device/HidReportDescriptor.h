@@ -15,8 +15,3 @@ struct HidReportLengths {
 // Count bits to the report of the current Report ID (Push and Pop included). A descriptor cut off
 // inside an item counts up to that item.
 HidReportLengths ReportLengthsFromDescriptor(std::string_view descriptor);
-
-// The lengths of the device node `devicePath` (/dev/hidrawN) from its report descriptor under
-// `sysfsRoot` (class/hidraw/hidrawN/device/report_descriptor); kFallbackReportLength for a
-// direction the descriptor does not give (unreadable, or no such report).
-HidReportLengths ReportLengthsOfNode(const std::string& devicePath, const std::string& sysfsRoot = "/sys");

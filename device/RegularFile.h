@@ -6,23 +6,31 @@
 #include <string>
 #include <string_view>
 
+// How a RegularFile is opened.
+enum class FileAccess {
+    Read,
+    Write,   // an existing file, written from its start without being cut
+    Append,  // written at its end; made (0666 less the umask) when missing. A symbolic link in the
+             // path's last place is refused as such, so that nobody can point it at another file.
+};
+
 // The files the program keeps for itself (the settings file, the device list, the day's log, the
 // per-user store, settings text files) are regular files or absent. A pipe or a device in their
 // place would stop the user-interface thread in open() or read() for good, so this opens a path
 // only when it is a regular file, and never waits while finding out.
 class RegularFile {
 public:
-    // `flags` as for open(2). A file that nobody may write counts as read-only here also to the
-    // administrator, as the read-only attribute is on Windows. With O_NOFOLLOW a symbolic link in
-    // the path's last place is refused as such.
-    RegularFile(const std::string& path, int flags);
+    // A file that nobody may write counts as read-only here also to the administrator, as the
+    // read-only attribute is on Windows.
+    RegularFile(const std::string& path, FileAccess access);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The system's descriptor, for the platform's own file code.
     int Fd() const { return fd_; }
-    // The path does not exist (or, with O_CREAT, its folder does not).
+    // The path does not exist (or, for Append, its folder does not).
     bool Absent() const { return error_ == ENOENT; }
     // Why it is not open, in words for the user.
     std::string Reason() const;
@@ -39,9 +47,14 @@ private:
 
 // Whether `path` itself is a symbolic link (not followed).
 bool IsSymbolicLink(const std::string& path);
-
-// Writes all of `bytes` to `fd`; the errno of the failure, or 0.
-int WriteAll(int fd, std::string_view bytes);
+// Whether `path` leads to a regular file (symbolic links followed).
+bool IsRegularFile(const std::string& path);
+// Nothing at all holds `path`, not even a symbolic link that leads nowhere.
+bool NothingAt(const std::string& path);
+// This user may read and write the file at `path`.
+bool MayReadAndWrite(const std::string& path);
+// Why this user cannot make files in the existing `folder`, in the system's words; "" when they can.
+std::string FolderWriteProblem(const std::string& folder);
 
 // The end of a file that may be far larger than anyone would read whole.
 struct FileTail {

@@ -1,7 +1,6 @@
 #include "session/ActivityLog.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <string_view>
 
 #include "device/RegularFile.h"
@@ -71,6 +70,6 @@ std::string LogFolder() { return CurrentFileLayout().logFolder; }
 void LogEvent(const std::string& key, const std::string& detail) {
     const LocalTime now = NowLocal();
     // A symbolic link in the day's place would send the entries to whatever it points at.
-    RegularFile file(LogFilePath(now), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
+    RegularFile file(LogFilePath(now), FileAccess::Append);
     file.Write(LogEntryBytes(key, detail, now));
 }

@@ -5,10 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "device/ProgrammerDevices.h"
+#include "device/RegularFile.h"
 #include "device/RootOnlyProgram.h"
 #include "session/FileLayout.h"
 
@@ -23,11 +22,6 @@ constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecNotAuthorised = 127;
 // Enough of the installer's words to say why it failed.
 constexpr qsizetype kOutputKept = 4096;
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The installer only root can change, when the layout is an installed one.
 std::optional<std::string> TrustedInstaller(const FileLayout& layout) {
@@ -97,7 +91,7 @@ DeviceAccessSystem RealDeviceAccessSystem() {
         return false;
     };
     system.programmerNodes = ProgrammerDeviceNodes;
-    system.canOpen = [](const std::string& node) { return ::access(node.c_str(), R_OK | W_OK) == 0; };
+    system.canOpen = MayReadAndWrite;
     system.run = [](const std::string& program, const std::vector<std::string>& arguments,
                     std::function<void(const ProcessEnd&)> ended) {
         auto* process = new QProcess;

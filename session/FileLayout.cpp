@@ -1,12 +1,7 @@
 #include "session/FileLayout.h"
 
 #include <QString>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
@@ -52,8 +47,7 @@ std::string MakeWritableFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return error.message();
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-    return {};
+    return FolderWriteProblem(folder);
 }
 
 }  // namespace
@@ -93,9 +87,7 @@ FileLayout ChooseFileLayout(const LayoutPlaces& places) {
 LayoutPlaces RunningPlaces() {
     LayoutPlaces places;
     places.programFolder = ExeFolder();
-    struct stat info {};
-    places.programFolderHoldsSettings =
-        ::stat((places.programFolder + "/" + kSettingsName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    places.programFolderHoldsSettings = IsRegularFile(places.programFolder + "/" + kSettingsName);
     places.home = qEnvironmentVariable("HOME").toStdString();
     if (places.home.empty()) places.home = HomeFromPasswordDatabase();
     places.configHome = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
@@ -137,11 +129,10 @@ std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
         problems.push_back("Cannot use the folder " + configFolder + " (" + reason +
                            "): the connection count is not kept.");
     } else {
-        struct stat info {};
-        if (::lstat(layout.settingsFile.c_str(), &info) != 0 && errno == ENOENT) {
+        if (NothingAt(layout.settingsFile)) {
             // A missing copy in the data folder leaves the user without a file, as a portable copy
             // without one is.
-            RegularFile seed(layout.settingsSeed, O_RDONLY);
+            RegularFile seed(layout.settingsSeed, FileAccess::Read);
             if (seed.IsOpen()) WriteFileAtomically(layout.settingsFile, seed.Read(4096));
         }
     }

@@ -1,12 +1,13 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "device/Exchange.h"
 #include "device/HidChannel.h"
-#include "device/SerialChannel.h"
+#include "device/SerialTransport.h"
 #include "session/BusyState.h"
 #include "protocol/ModelTraits.h"
 
@@ -16,7 +17,10 @@ inline constexpr int kHidDeviceSlots = 101;
 // state of the link. The window, its pages and the command-line front end all work through it.
 class ProgrammerSession {
 public:
-    ProgrammerSession() = default;
+    // On the platform's serial port, or on the transport given (a test's fake).
+    ProgrammerSession() : ProgrammerSession(MakeSerialTransport()) {}
+    explicit ProgrammerSession(std::unique_ptr<SerialTransport> transport)
+        : serialTransport_(std::move(transport)), channel(*serialTransport_) {}
     ProgrammerSession(const ProgrammerSession&) = delete;
     ProgrammerSession& operator=(const ProgrammerSession&) = delete;
 
@@ -28,7 +32,11 @@ public:
     // empty) is told each position of its waits.
     Exchange MakeExchange(std::function<void(int position)> progress);
 
-    SerialChannel channel;
+private:
+    std::unique_ptr<SerialTransport> serialTransport_;  // before channel, which refers to it
+
+public:
+    SerialTransport& channel;
     std::string replyText;       // received since the last clear, NUL bytes dropped
     std::optional<PagerModel> connectedModel;  // the model the pages work as; none: not known yet
     std::string connectedPort;

@@ -8,7 +8,7 @@ class ProgrammerSession;
 // The notify target of a session without a window: received bytes go into the reply text as the
 // window's receive handler takes them, and the channel's messages to the user go to `tell`. As with
 // the window's box, a flood tells "buff full" once until the one told calls
-// SerialChannel::BuffFullBoxClosed.
+// SerialTransport::BuffFullBoxClosed.
 class SessionReceiver : public QObject {
 public:
     SessionReceiver(ProgrammerSession& session, std::function<void(const std::string&)> tell);

@@ -1,7 +1,6 @@
 #include "session/SettingsStore.h"
 
 #include <QSettings>
-#include <fcntl.h>
 
 #include "device/AtomicFile.h"
 #include "device/RegularFile.h"
@@ -17,7 +16,7 @@ const char* kVersionKey = "Ver";
 // the file is a regular one or not there yet.
 bool UserStoreUsable() {
     if (UserStorePath().empty()) return false;
-    const RegularFile file(UserStorePath(), O_RDONLY);
+    const RegularFile file(UserStorePath(), FileAccess::Read);
     return file.IsOpen() || file.Absent();
 }
 
@@ -34,7 +33,7 @@ std::string UserStorePath() {
 }
 
 bool LoadSettings(std::string& registryVersion) {
-    RegularFile file(SettingsFilePath(), O_RDONLY);
+    RegularFile file(SettingsFilePath(), FileAccess::Read);
     if (!file.IsOpen()) return false;
     // A settings file is three short tokens; read no more than a few of them's worth.
     CurrentSettings() = ParseSettingsFile(file.Read(4096));

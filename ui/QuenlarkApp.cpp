@@ -19,13 +19,13 @@ QString QuenlarkApp::DefaultLockFolder() {
 
 int QuenlarkApp::Run() {
     const QString lockPath = lockFolder_ + QStringLiteral("/Quenlark.lock");
-    const InstanceLock lock(QFile::encodeName(lockFolder_).toStdString(), "Quenlark.lock");
-    if (lock.HeldByAnotherInstance()) {
+    const std::unique_ptr<InstanceLock> lock = TakeInstanceLock(QFile::encodeName(lockFolder_).toStdString(), "Quenlark.lock");
+    if (lock->HeldByAnotherInstance()) {
         prompts::Message(nullptr, QStringLiteral("Already running. - QUENLARK.exe"));
         return 0;
     }
-    if (!lock.Taken()) {
-        prompts::Message(nullptr, QStringLiteral("Cannot lock %1: %2").arg(lockPath, QString::fromLocal8Bit(lock.Reason())));
+    if (!lock->Taken()) {
+        prompts::Message(nullptr, QStringLiteral("Cannot lock %1: %2").arg(lockPath, QString::fromLocal8Bit(lock->Reason())));
         return 1;
     }
     MainWindow mainWindow;

@@ -12,7 +12,7 @@
 
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
-#include "device/SerialChannel.h"
+#include "device/posix/SerialChannel.h"
 #include "protocol/ReadReply.h"
 #include "protocol/WriteFrames.h"
 

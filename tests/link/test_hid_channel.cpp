@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "device/HidChannel.h"
-#include "device/NodeLock.h"
+#include "device/posix/NodeLock.h"
 #include "support/FakeHidTransport.h"
 
 namespace {

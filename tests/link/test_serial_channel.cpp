@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "device/SerialChannel.h"
+#include "device/posix/SerialChannel.h"
 
 namespace {
 

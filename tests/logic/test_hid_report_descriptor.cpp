@@ -9,6 +9,7 @@
 
 #include "device/HidReportDescriptor.h"
 #include "device/HidTransport.h"
+#include "device/posix/HidrawReportLengths.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "device/ReceiveQueue.h"
-#include "device/SerialChannel.h"
+#include "device/SerialTransport.h"
 
 // Stands in for the main window: counts the serial channel's notifications and drains the ring as
 // the receive handler does.
 class ChannelReceiver : public QObject {
 public:
-    explicit ChannelReceiver(SerialChannel& channel) : channel_(channel) {}
+    explicit ChannelReceiver(SerialTransport& channel) : channel_(channel) {}
     int receives = 0;
     int gone = 0;
     std::vector<std::string> messages;
@@ -39,7 +39,7 @@ protected:
     }
 
 private:
-    SerialChannel& channel_;
+    SerialTransport& channel_;
 };
 
 // Dispatches events until the condition holds; the deadline only guards against a hang.

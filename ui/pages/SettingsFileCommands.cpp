@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <fcntl.h>
 
 #include "device/AtomicFile.h"
 #include "ui/Prompts.h"
@@ -23,7 +22,7 @@ const prompts::FileRequest kOpenRequest{QStringLiteral("Text Files (*.txt)"), QS
 // At most one byte more than a settings file may hold, so that a larger one is recognised
 // without reading it whole. Nothing when the file cannot be opened as a regular file.
 std::optional<std::string> ReadHead(const QString& path) {
-    RegularFile file(path.toStdString(), O_RDONLY);
+    RegularFile file(path.toStdString(), FileAccess::Read);
     if (!file.IsOpen()) return std::nullopt;
     return file.Read(kMaxSettingsFileSize + 1);
 }

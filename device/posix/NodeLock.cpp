@@ -1,4 +1,4 @@
-#include "device/NodeLock.h"
+#include "device/posix/NodeLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

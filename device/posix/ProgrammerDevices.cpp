@@ -2,7 +2,7 @@
 
 #include <libudev.h>
 
-#include "device/UdevDevices.h"
+#include "device/posix/UdevDevices.h"
 #include "protocol/ProgrammerUsb.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <hidapi/hidapi.h>
 #include <mutex>
 
-#include "device/HidReportDescriptor.h"
 #include "device/HidTransport.h"
-#include "device/NodeLock.h"
+#include "device/posix/HidrawReportLengths.h"
+#include "device/posix/NodeLock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device/UdevDevices.h"
+#include "device/posix/UdevDevices.h"
 
 #include <libudev.h>
 

@@ -7,12 +7,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "device/posix/WriteAll.h"
+
 namespace {
 constexpr int kNotRegular = -1;
 constexpr int kSymbolicLink = -2;
+
+int OpenFlags(FileAccess access) {
+    switch (access) {
+        case FileAccess::Read: return O_RDONLY;
+        case FileAccess::Write: return O_WRONLY;
+        case FileAccess::Append: return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
+    }
+    return O_RDONLY;
+}
+
 }  // namespace
 
-RegularFile::RegularFile(const std::string& path, int flags) {
+RegularFile::RegularFile(const std::string& path, FileAccess access) {
+    const int flags = OpenFlags(access);
     // O_NONBLOCK: an open() of a pipe without a partner returns at once instead of waiting.
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -53,6 +66,22 @@ bool IsSymbolicLink(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool NothingAt(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+bool MayReadAndWrite(const std::string& path) { return ::access(path.c_str(), R_OK | W_OK) == 0; }
+
+std::string FolderWriteProblem(const std::string& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
 std::string RegularFile::Read(std::size_t limit) {
     std::string bytes(limit, '\0');
     std::size_t got = 0;
@@ -85,7 +114,7 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 std::optional<FileTail> ReadFileTail(const std::string& path, std::size_t limit) {
-    RegularFile file(path, O_RDONLY);
+    RegularFile file(path, FileAccess::Read);
     struct stat info {};
     if (!file.IsOpen() || fstat(file.Fd(), &info) != 0) return std::nullopt;
     const auto size = std::uint64_t(std::max<off_t>(info.st_size, 0));

@@ -9,7 +9,26 @@
 
 #include "device/UserAccount.h"
 
-InstanceLock::InstanceLock(const std::string& folder, const std::string& name) {
+namespace {
+
+class FlockInstanceLock : public InstanceLock {
+public:
+    FlockInstanceLock(const std::string& folder, const std::string& name);
+    ~FlockInstanceLock() override;
+    FlockInstanceLock(const FlockInstanceLock&) = delete;
+    FlockInstanceLock& operator=(const FlockInstanceLock&) = delete;
+
+    bool Taken() const override { return fd_ >= 0; }
+    bool HeldByAnotherInstance() const override { return error_ == EWOULDBLOCK; }
+    std::string Reason() const override { return folderProblem_.empty() ? std::strerror(error_) : folderProblem_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;              // errno of the failure
+    std::string folderProblem_;  // or what is wrong with the folder
+};
+
+FlockInstanceLock::FlockInstanceLock(const std::string& folder, const std::string& name) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         error_ = errno;
         return;
@@ -33,13 +52,15 @@ InstanceLock::InstanceLock(const std::string& folder, const std::string& name) {
     fd_ = -1;
 }
 
-InstanceLock::~InstanceLock() {
+FlockInstanceLock::~FlockInstanceLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool InstanceLock::HeldByAnotherInstance() const { return error_ == EWOULDBLOCK; }
+}  // namespace
 
-std::string InstanceLock::Reason() const { return folderProblem_.empty() ? std::strerror(error_) : folderProblem_; }
+std::unique_ptr<InstanceLock> TakeInstanceLock(const std::string& folder, const std::string& name) {
+    return std::make_unique<FlockInstanceLock>(folder, name);
+}
 
 std::string LockFolderFor(const std::string& runtimeFolder, const std::string& temporaryFolder) {
     if (!runtimeFolder.empty()) return runtimeFolder;

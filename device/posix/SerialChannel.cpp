@@ -1,4 +1,4 @@
-#include "device/SerialChannel.h"
+#include "device/posix/SerialChannel.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -126,6 +126,8 @@ struct SerialChannel::Port {
 };
 
 SerialChannel::SerialChannel() = default;
+
+std::unique_ptr<SerialTransport> MakeSerialTransport() { return std::make_unique<SerialChannel>(); }
 
 SerialChannel::~SerialChannel() { close(); }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "device/RegularFile.h"
+#include "device/posix/WriteAll.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, const st
     const std::string& target = *followed;
 
     // Opened for writing first, so that what a plain write would refuse is refused here too.
-    RegularFile old(target, O_WRONLY);
+    RegularFile old(target, FileAccess::Write);
     struct stat info {};
     if (old.IsOpen() && fstat(old.Fd(), &info) != 0) return Reason(errno);
     if (!old.IsOpen() && !old.Absent()) return old.Reason();
