@@ -6,6 +6,16 @@
 // wait is named once here; the code that waits and the benchmark read these names. A WaitSteps
 // whose positions are a progress bar's moves the bar to each position before its wait.
 
+// The window's start: the splash shown, then the port check dialog opens on its own.
+struct StartupWaits {
+    int afterSplashMs;      // the window waits with its splash before it builds its pages
+    int portCheckAfterMs;   // from the end of the start until the pages and the port check dialog
+};
+inline constexpr StartupWaits kStartupWaits{
+    .afterSplashMs = 2000,
+    .portCheckAfterMs = 300,
+};
+
 // Connecting to a port: open, identify, the reply taken.
 struct ConnectWaits {
     WaitSteps afterOpen;          // bar 0..29

@@ -53,6 +53,8 @@ constexpr int kStartTimer = 3;
 constexpr int kClickCounterTimer = 7;
 
 constexpr int kDialogWidthUnits = 204;
+// The hidden spots count their clicks from the first one for this long, then start again.
+constexpr int kClickCounterMs = 1500;
 
 bool IsEnterOrEscape(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
@@ -140,7 +142,7 @@ void MainWindow::Initialise() {
     }
     LoadStoredSettings();
     ShowSplashScreen(this);
-    PumpMessagesFor(2000);
+    PumpMessagesFor(kStartupWaits.afterSplashMs);
 
     for (int id : {ids::main::kReconnect, ids::main::kConnection, ids::main::kDisconnect}) Control(id)->setEnabled(false);
     session.channel.SetNotifyTarget(this);
@@ -159,7 +161,7 @@ void MainWindow::Initialise() {
     idlePage->show();
     PlaceAndCentre();
 
-    StartTimer(kStartTimer, 300);
+    StartTimer(kStartTimer, kStartupWaits.portCheckAfterMs);
     session.echoReceived = false;
     acceleratorArmed = 1;
 }
@@ -258,7 +260,7 @@ void MainWindow::OnFunctionKey(int key) {
 }
 
 void MainWindow::OnHiddenSpotClick(int spotId) {
-    if (clickCounter == 0) StartTimer(kClickCounterTimer, 1500);
+    if (clickCounter == 0) StartTimer(kClickCounterTimer, kClickCounterMs);
     ++clickCounter;
     if (clickCounter == 5) {
         clickCounter = 0;
