@@ -250,6 +250,8 @@ struct ConnectPace {
     std::vector<BarRun> runs;
 };
 
+void PrintTo(const ConnectPace& pace, std::ostream* out) { *out << pace.name; }
+
 class PortCheckConnectPace : public PortCheckPace, public ::testing::WithParamInterface<ConnectPace> {};
 
 TEST_P(PortCheckConnectPace, TheConnectionMovesTheBarAtItsPace) {
