@@ -1,4 +1,4 @@
-// Each page's WRITE and READ against the programmer simulator over a pty: the waits the commands
+// Each page's connection, WRITE and READ against the programmer simulator over a pty: the waits the commands
 // prescribe, the wall time they take, and the CPU time the program spends meanwhile.
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +16,7 @@
 #include "device/PumpMessages.h"
 #include "ui/Prompts.h"
 #include "protocol/CommandTraits.h"
+#include "protocol/LinkWaits.h"
 #include "ui/pages/PagerPage.h"
 
 namespace {
@@ -85,8 +86,17 @@ int main(int argc, char** argv) {
         MainWindow window;
         window.Initialise();
         for (int i = 0; i < 100 && !window.ModelPagesCreated(); ++i) PumpMessagesFor(100);
-        window.ConnectToPort(port);
-        PumpMessagesFor(700);  // past the main window's emptying of ResponseText after a connection
+        {
+            const int prescribed = TotalMs(kConnectWaits.afterOpen) + TotalMs(kConnectWaits.forIdentifyReply);
+            QElapsedTimer wall;
+            wall.start();
+            window.ConnectToPort(port);
+            const double wallMs = wall.nsecsElapsed() / 1e6;
+            std::printf("%-18s %-6s %12d %10.1f %7.3f %8s %7s  %s\n", setup.label, "CONNECT", prescribed, wallMs,
+                        wallMs / prescribed, "", "", window.StatusLine().c_str());
+        }
+        // Past the main window's emptying of ResponseText after a connection.
+        PumpMessagesFor(kConnectWaits.replyClearAfterMs + 200);
         const PagerModel model = *ModelFromWord(setup.page);
         PagerPage* page = window.PageForModel(model);
         if (!page || window.session.connectedModel != model) {

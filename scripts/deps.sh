@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkgconf qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core fonts-nanum
-          dpkg-dev file desktop-file-utils appstream lintian)
+          dpkg-dev file desktop-file-utils appstream lintian python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -40,11 +40,6 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-std::string LogFileName(const LocalTime& time) {
-    return "[" + std::to_string(time.year) + "-" + TwoDigits(time.month) + "-" + TwoDigits(time.day) +
-           "]_Quenlark_log.txt";
-}
-
 std::string LogFilePath(const LocalTime& time) {
     const std::string folder = LogFolder();
     return folder.empty() ? std::string() : folder + "/" + LogFileName(time);

@@ -2,14 +2,13 @@
 #include <string>
 
 #include "session/Clock.h"
+#include "session/LogFileName.h"
 
 // The daily activity log, in the LOG folder of the running layout (FileLayout.h).
 
 // The folder of the daily files; the window, the command line and the viewer all find it here.
 std::string LogFolder();
 
-// "[2017-03-09]_Quenlark_log.txt": year without leading zeros, month and day as written by the clock.
-std::string LogFileName(const LocalTime& time);
 // The day's file in LogFolder(); only the date of `time` counts. "" when there is no log folder.
 std::string LogFilePath(const LocalTime& time);
 

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
-#include "device/PumpMessages.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
+#include "protocol/LinkWaits.h"
 #include "session/HidScan.h"
 #include "session/ProgrammerSession.h"
+#include "session/StepBar.h"
 
 int portAccepted = 0;
 std::string identifyReply;
@@ -23,13 +24,6 @@ namespace {
 
 int HidIndexOf(const std::string& port) {
     return port.size() > 3 ? static_cast<int>(std::strtol(port.c_str() + 3, nullptr, 10)) : 0;
-}
-
-void StepProgress(const std::function<void(int)>& progress, int first, int last, int milliseconds) {
-    for (int position = first; position <= last; ++position) {
-        if (progress) progress(position);
-        PumpMessagesFor(milliseconds);
-    }
 }
 
 bool LinkUp(const ProgrammerSession& session, const std::string& port) {
@@ -71,7 +65,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     // The channel's device-gone notice stands for the removal registrations.
     session.watchedPort = session.channel.running() ? session.channel.devicePath() : std::string();
 
-    StepProgress(progress, 0, 29, 2);
+    StepBar(kConnectWaits.afterOpen, progress);
     session.linkOpen = true;
     session.replyText.clear();
     session.identifyFrame = IdentifyFrame();
@@ -82,7 +76,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     HidTakeReply(session);
     // Every READ and WRITE opens the device again: none stays open (its thread polling) between.
     session.hid.Release();
-    StepProgress(progress, 30, 79, 5);
+    StepBar(kConnectWaits.forIdentifyReply, progress);
 
     const std::string taken = session.replyText;
     session.replyText.clear();

@@ -6,7 +6,7 @@
 #include "device/ProgramFolder.h"
 #include "device/RegularFile.h"
 #include "device/UserAccount.h"
-#include "session/ActivityLog.h"
+#include "session/LogFileName.h"
 #include "device/AtomicFile.h"
 #include "session/Clock.h"
 

@@ -5,9 +5,10 @@
 
 #include "device/PumpMessages.h"
 #include "protocol/Frames.h"
+#include "protocol/LinkWaits.h"
 #include "protocol/PortProbe.h"
 #include "protocol/ProgrammerUsb.h"
-#include "session/PortSearch.h"
+#include "session/PortSearchSink.h"
 #include "session/ProgrammerSession.h"
 
 bool HidOpen(ProgrammerSession& session, int index) {
@@ -27,9 +28,9 @@ const std::string& HidTakeReply(ProgrammerSession& session) {
 
 void HidSendIdentify(ProgrammerSession& session, int index) {
     HidOpen(session, index);
-    PumpMessagesFor(200);
+    PumpMessagesFor(kHidIdentifyWaits.openSettleMs);
     HidSend(session, std::string(kIdentifyBody));
-    PumpMessagesFor(200);
+    PumpMessagesFor(kHidIdentifyWaits.answerMs);
 }
 
 // The table from the system's list, in its order; paths kept as the system gives them (they are
@@ -76,7 +77,7 @@ HidScanResult HidScan(ProgrammerSession& session, HidScanMode mode, PortSearchSi
         const std::string& reply = HidTakeReply(session);
         if (mode == HidScanMode::Listing) {
             if (sink) sink->AddPortRow(HidProbeTextFor(reply), "HID" + std::to_string(index));
-            PumpMessagesFor(100);
+            PumpMessagesFor(kHidIdentifyWaits.listedRowMs);
         } else if (session.hidDevicePaths[std::size_t(index)] == session.hidDevicePath) {
             result.devicePresent = true;
         }

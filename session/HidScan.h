@@ -16,8 +16,8 @@ bool HidOpen(ProgrammerSession& session, int index);
 void HidSend(ProgrammerSession& session, const std::string& body);
 // The HID reply received since the last take, framing removed, into session.hidReplyText.
 const std::string& HidTakeReply(ProgrammerSession& session);
-// Opens entry `index` and asks its device who it is: 200 ms for the open to settle, the identify
-// frame, 200 ms for the answer, which the caller takes.
+// Opens entry `index` and asks its device who it is: a wait for the open to settle, the identify
+// frame, a wait for the answer, which the caller takes (kHidIdentifyWaits).
 void HidSendIdentify(ProgrammerSession& session, int index);
 
 // Fills the HID device table from the system's list (programmers only, in its order: the numbering

@@ -9,6 +9,7 @@
 #include "session/FileLayout.h"
 #include "session/HidScan.h"
 #include "session/ProgrammerSession.h"
+#include "session/StepBar.h"
 
 PortSearchState& SearchState() {
     static PortSearchState state;
@@ -27,12 +28,12 @@ std::string TakeStrippedReply(ProgrammerSession& session) {
 std::string ProbePort(ProgrammerSession& session, const std::string& port) {
     if (!session.channel.open(port, 9600, 8, 2, 0)) return {};
     session.channel.write(IdentifyFrame());
-    PumpMessagesFor(200);
+    PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
     std::string reply = TakeStrippedReply(session);
-    PumpMessagesFor(50);
+    PumpMessagesFor(kPortSearchWaits.afterFirstProbeMs);
     if (PortSearchModel(reply).empty()) {
         session.channel.write(IdentifyFrame());
-        PumpMessagesFor(200);
+        PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
         reply = TakeStrippedReply(session);
     }
     session.channel.close();
@@ -48,7 +49,7 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     if (session.channel.running()) sink.EndConnection();
 
     session.replyText.clear();
-    state.searchProgress = 30;
+    state.searchProgress = kPortSearchWaits.barStart;
     for (int slot = 1; slot < kFoundPortSlots; ++slot) state.FoundPorts[slot].clear();
     state.portRowCount = 0;
 
@@ -62,11 +63,8 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
         if (probeText == kReplugText) sink.EndConnection();
         sink.AddPortRow(probeText, entry.port);
         LogEvent("port", probeText);
-        for (int step = 0; step <= 3; ++step) {
-            sink.SetProgress(state.searchProgress + step);
-            PumpMessagesFor(5);
-        }
-        state.searchProgress += 3;
+        StepBar(kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(state.searchProgress + step); });
+        state.searchProgress += kPortSearchWaits.barAdvance;
     }
 }
 

@@ -7,13 +7,11 @@
 #include "protocol/CommandTraits.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
+#include "protocol/LinkWaits.h"
 #include "session/ActivityLog.h"
 #include "session/HidScan.h"
 
 namespace {
-
-// The Mode-carrying pages let the rebuilt Mode and Base ID lists settle.
-constexpr int kModeSettleMs = 200;
 
 bool ModelTestPassed(ReadOutcome outcome) {
     return outcome == ReadOutcome::Empty || outcome == ReadOutcome::DataError || outcome == ReadOutcome::Success;

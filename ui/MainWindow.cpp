@@ -21,6 +21,7 @@
 #include "device/HidRemovalWatch.h"
 #include "device/PumpMessages.h"
 #include "protocol/Identify.h"
+#include "protocol/LinkWaits.h"
 #include "protocol/ReadableText.h"
 #include "session/ActivityLog.h"
 #include "session/Connect.h"
@@ -28,6 +29,7 @@
 #include "session/FileLayout.h"
 #include "session/HidScan.h"
 #include "session/SettingsStore.h"
+#include "session/StepBar.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialogLayout.h"
 #include "ui/LogViewerDialog.h"
@@ -51,8 +53,8 @@ constexpr int kStartTimer = 3;
 constexpr int kClickCounterTimer = 7;
 
 constexpr int kDialogWidthUnits = 204;
-// How often a HID removal that waits for an exchange looks whether it has ended.
-constexpr int kHidRecheckRetryMs = 100;
+// The hidden spots count their clicks from the first one for this long, then start again.
+constexpr int kClickCounterMs = 1500;
 
 bool IsEnterOrEscape(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
@@ -140,7 +142,7 @@ void MainWindow::Initialise() {
     }
     LoadStoredSettings();
     ShowSplashScreen(this);
-    PumpMessagesFor(2000);
+    PumpMessagesFor(kStartupWaits.afterSplashMs);
 
     for (int id : {ids::main::kReconnect, ids::main::kConnection, ids::main::kDisconnect}) Control(id)->setEnabled(false);
     session.channel.SetNotifyTarget(this);
@@ -159,7 +161,7 @@ void MainWindow::Initialise() {
     idlePage->show();
     PlaceAndCentre();
 
-    StartTimer(kStartTimer, 300);
+    StartTimer(kStartTimer, kStartupWaits.portCheckAfterMs);
     session.echoReceived = false;
     acceleratorArmed = 1;
 }
@@ -258,7 +260,7 @@ void MainWindow::OnFunctionKey(int key) {
 }
 
 void MainWindow::OnHiddenSpotClick(int spotId) {
-    if (clickCounter == 0) StartTimer(kClickCounterTimer, 1500);
+    if (clickCounter == 0) StartTimer(kClickCounterTimer, kClickCounterMs);
     ++clickCounter;
     if (clickCounter == 5) {
         clickCounter = 0;
@@ -415,11 +417,10 @@ const QString kUsbDisabledMessage = QStringLiteral("USB has been disabled. \nPle
 PortCheckDialog* PortCheck(const MainWindow& window) { return qobject_cast<PortCheckDialog*>(window.portCheckDialog.data()); }
 
 // The port check dialog's bar; without the dialog (automatic reconnection) the waits still happen.
-void StepProgress(const MainWindow& window, int first, int last, int milliseconds) {
-    for (int position = first; position <= last; ++position) {
+std::function<void(int)> PortCheckBar(const MainWindow& window) {
+    return [&window](int position) {
         if (PortCheckDialog* dialog = PortCheck(window)) dialog->SetProgress(position);
-        PumpMessagesFor(milliseconds);
-    }
+    };
 }
 
 // The dialog back to ready with an error in its message line; nothing while reconnecting, when
@@ -439,10 +440,7 @@ void MainWindow::ConnectToPort(const std::string& port) {
     session.linkOpen = false;
     if (!(session.channel.running() && session.hidMode)) {
         for (int id : {ids::main::kUsbPorts, ids::main::kDisconnect, ids::main::kConnection, ids::main::kReconnect}) Control(id)->setEnabled(false);
-        const ConnectResult result = IdentifyOnPort(session, port, [this](int position) {
-            // Without the dialog (automatic reconnection) the waits still happen.
-            if (PortCheckDialog* dialog = PortCheck(*this)) dialog->SetProgress(position);
-        });
+        const ConnectResult result = IdentifyOnPort(session, port, PortCheckBar(*this));
         switch (result.outcome) {
             case ConnectOutcome::OpenFailed: OnOpenFailure(port); break;
             case ConnectOutcome::Unrecognised: OnUnrecognisedReply(port); break;
@@ -493,7 +491,7 @@ void MainWindow::OnIdentified(const std::string& port, std::optional<PagerModel>
     Control(ids::main::kReconnect)->setEnabled(true);
     Control(ids::main::kDisconnect)->show();
     Control(ids::main::kDisconnect)->setEnabled(true);
-    StartTimer(0, 500);
+    StartTimer(kClearResponseTimer, kConnectWaits.replyClearAfterMs);
     if (session.channel.running() || IsHidName(port)) {
         session.identifyDone = true;
         session.linkOpen = true;
@@ -516,7 +514,7 @@ void MainWindow::OnUnrecognisedReply(const std::string& port) {
     const std::string message = UnrecognisedReplyError(port);
     if (!session.busy.Runs(BusyTask::Rechecking)) {
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ReturnToReady();
-        StepProgress(*this, 80, 100, 10);
+        StepBar(kConnectWaits.unrecognisedBar, PortCheckBar(*this));
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ShowMessage(QString::fromStdString(message));
     }
     LogEvent("pfai", message);
@@ -581,9 +579,9 @@ void MainWindow::OnSerialDeviceGone() {
         session.watchedPort.clear();
         Disconnect();
         identifyReply.clear();
-        PumpMessagesFor(300);
+        PumpMessagesFor(kReconnectWaits.afterRemovalMs);
         if (!session.channel.running()) {
-            PumpMessagesFor(100);
+            PumpMessagesFor(kReconnectWaits.beforeRecheckMs);
             recheck = session.busy.Start(BusyTask::Rechecking);
             if (logViewer && logViewer->isVisible()) logViewer->reject();
             if (optionDialog && optionDialog->isVisible()) optionDialog->reject();
@@ -614,7 +612,7 @@ void MainWindow::OnHidDeviceGone() {
         session.busy.Runs(BusyTask::Searching)) {
         if (!hidRecheckWaiting) {
             hidRecheckWaiting = true;
-            QTimer::singleShot(kHidRecheckRetryMs, this, [this] {
+            QTimer::singleShot(kReconnectWaits.hidRecheckRetryMs, this, [this] {
                 hidRecheckWaiting = false;
                 OnHidDeviceGone();
             });
@@ -637,7 +635,7 @@ static void OnHidRemovalNotice(MainWindow& window) {
     HidOpen(window.session, kHidReleaseEntry);
 }
 
-void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(*this); }
+void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(session); }
 
 void MainWindow::StartDriverInstallation() {
     if (DriverCheckPasses(registryVersion)) return;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/ConnectionHost.h"
 #include "ui/pages/PageHost.h"
 #include "session/ProgrammerSession.h"
 
@@ -16,8 +17,9 @@ class QLineEdit;
 class QPushButton;
 
 // The main window: owns the programmer session, the five pages and every dialog; it turns the
-// session's outcomes into the program's messages, and the pages reach it through PageHost.
-class MainWindow : public QDialog, public PageHost {
+// session's outcomes into the program's messages. The pages reach it through PageHost, the port
+// check and "Checking usb drive" dialogs through ConnectionHost.
+class MainWindow : public QDialog, public PageHost, public ConnectionHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -47,7 +49,7 @@ public:
     void RecordConnectionAndReport();
 
     // Connection control.
-    void ConnectToPort(const std::string& port);
+    void ConnectToPort(const std::string& port) override;
     void Disconnect() override;
     void OnConnection();
     void OnDisconnectButton();

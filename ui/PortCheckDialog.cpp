@@ -11,10 +11,12 @@
 #include <QTimerEvent>
 
 #include "ui/DialogLayout.h"
-#include "ui/MainWindow.h"
 #include "device/PumpMessages.h"
 #include "ui/PortDiscovery.h"
+#include "protocol/LinkWaits.h"
 #include "session/ActivityLog.h"
+#include "session/ProgrammerSession.h"
+#include "session/StepBar.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void BitmapButton::paintEvent(QPaintEvent* event) {
     painter.drawPixmap(0, 0, image);
 }
 
-PortCheckDialog::PortCheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
+PortCheckDialog::PortCheckDialog(ConnectionHost& host) : QDialog(host.DialogParent()), host_(host) {
     SetUpTemplateDialog(this, ids::kPortCheckDialog, QStringLiteral("::: QUENLARK PORT CHECK :::"));
 
     DialogLayout layout(this);
@@ -117,8 +119,8 @@ void PortCheckDialog::OnInitDialog() {
     progress_->setRange(0, 100);
     progress_->setValue(0);
     SearchState().statusRestart = 1;
-    ArmTimer(kSearchingTimer, 500);
-    ArmTimer(kSearchTimer, 1000);
+    ArmTimer(kSearchingTimer, kPortCheckWaits.firstSearchingStatusMs);
+    ArmTimer(kSearchTimer, kPortCheckWaits.searchStartMs);
 }
 
 bool PortCheckDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -171,7 +173,7 @@ void PortCheckDialog::OnStatusTimer(int id) {
     status_->setText(QString::fromStdString(AnimateStatus(status_->text().toStdString(), base, limit, restart)));
 }
 
-void PortCheckDialog::EndConnection() { window_.Disconnect(); }
+void PortCheckDialog::EndConnection() { host_.Disconnect(); }
 
 void PortCheckDialog::RunSearch() {
     PortSearchState& state = SearchState();
@@ -179,15 +181,16 @@ void PortCheckDialog::RunSearch() {
     search_->setEnabled(false);
     KillTimer(kSearchTimer);
 
-    for (int position = 1; position <= 30; ++position) {
+    // Each step is longer while a page's exchange runs, looked at step by step.
+    const WaitSteps& startBar = kPortCheckWaits.startBar;
+    for (int position = startBar.first; position <= startBar.last; ++position) {
         SetProgress(position);
-        PumpMessagesFor(window_.session.busy.Runs(BusyTask::Exchange) ? 20 : 10);
+        PumpMessagesFor(host_.Session().busy.Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
     }
-    SetProgress(30);
+    SetProgress(kPortSearchWaits.barStart);
 
-    const bool found = SearchPorts(window_.session, *this);
-    PumpMessagesFor(30);
-    PumpMessagesFor(30);
+    const bool found = SearchPorts(host_.Session(), *this);
+    StepBar(kPortCheckWaits.afterSearch, nullptr);
 
     if (!found) {
         ShowMessage(kNothingFound);
@@ -195,17 +198,13 @@ void PortCheckDialog::RunSearch() {
         KillTimer(kSearchingTimer);
         status_->setText(QStringLiteral("Status : Please press 'Port search'"));
     } else {
-        for (int position = state.searchProgress; position <= 85; ++position) {
-            SetProgress(position);
-            PumpMessagesFor(1);
-        }
+        WaitSteps foundBar = kPortCheckWaits.foundBar;
+        foundBar.first = state.searchProgress;
+        StepBar(foundBar, [this](int position) { SetProgress(position); });
         KillTimer(kSearchingTimer);
         state.statusRestart = 1;
-        ArmTimer(kReadyTimer, 300);
-        for (int position = 85; position <= 90; ++position) {
-            SetProgress(position);
-            PumpMessagesFor(1);
-        }
+        ArmTimer(kReadyTimer, kPortCheckWaits.readyStatusMs);
+        StepBar(kPortCheckWaits.readyBar, [this](int position) { SetProgress(position); });
         connection_->setEnabled(true);
         search_->setEnabled(true);
         list_->setEnabled(true);
@@ -221,14 +220,14 @@ void PortCheckDialog::OnPortSearch() {
     for (int id : {kSearchingTimer, kReadyTimer, kConnectingTimer}) KillTimer(id);
     message_->clear();
     SearchState().statusRestart = 1;
-    ArmTimer(kSearchingTimer, 400);
+    ArmTimer(kSearchingTimer, kPortCheckWaits.searchingStatusMs);
     DeleteAllRows();
-    ArmTimer(kSearchTimer, 1000);
+    ArmTimer(kSearchTimer, kPortCheckWaits.searchStartMs);
 }
 
 void PortCheckDialog::OnConnectionButton() {
     PortSearchState& state = SearchState();
-    window_.session.busy.Clear(BusyTask::Exchange);
+    host_.Session().busy.Clear(BusyTask::Exchange);
     message_->clear();
     SetProgress(0);
 
@@ -254,13 +253,10 @@ void PortCheckDialog::OnConnectionButton() {
         LogEvent("ptry", mode ? mode->text().toStdString() : std::string());
         KillTimer(kReadyTimer);
         state.statusRestart = 1;
-        ArmTimer(kConnectingTimer, 300);
-        window_.ConnectToPort(state.FoundPorts[0]);
+        ArmTimer(kConnectingTimer, kPortCheckWaits.connectingStatusMs);
+        host_.ConnectToPort(state.FoundPorts[0]);
     } else {
-        for (int position = 80; position <= 90; ++position) {
-            SetProgress(position);
-            PumpMessagesFor(10);
-        }
+        StepBar(kPortCheckWaits.noPortBar, [this](int position) { SetProgress(position); });
         LogEvent("pfai", kSelectPort.toStdString());
         ShowMessage(kSelectPort);
     }
@@ -302,5 +298,5 @@ void PortCheckDialog::ReturnToReady() {
     search_->setEnabled(true);
     KillTimer(kConnectingTimer);
     SearchState().statusRestart = 1;
-    ArmTimer(kReadyTimer, 300);
+    ArmTimer(kReadyTimer, kPortCheckWaits.readyStatusMs);
 }

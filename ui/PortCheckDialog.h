@@ -6,8 +6,8 @@
 #include <string>
 
 #include "session/PortSearch.h"
+#include "ui/ConnectionHost.h"
 
-class MainWindow;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -29,11 +29,11 @@ private:
 };
 
 // The port check dialog (134): searches the ports, lists what answered and hands the ticked port
-// to the main window's ConnectToPort.
+// to its host's ConnectToPort (the main window's, which moves this dialog's bar meanwhile).
 class PortCheckDialog : public QDialog, public PortSearchSink {
     Q_OBJECT
 public:
-    explicit PortCheckDialog(MainWindow& mainWindow);
+    explicit PortCheckDialog(ConnectionHost& host);
     ~PortCheckDialog() override;
 
     // Dialog initialisation; runs at the first showing. Tests that never show the dialog call it.
@@ -77,7 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MainWindow& window_;
+    ConnectionHost& host_;
     QLineEdit* status_ = nullptr;
     BitmapButton* search_ = nullptr;
     QTableWidget* list_ = nullptr;

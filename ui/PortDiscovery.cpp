@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "ui/MainWindow.h"
 #include "session/FileLayout.h"
+#include "session/ProgrammerSession.h"
 
 std::array<std::string, 30>& UsbSerialPorts() {
     static std::array<std::string, 30> ports;
     return ports;
 }
 
-void CollectUsbSerialPorts(MainWindow& window) {
+void CollectUsbSerialPorts(const ProgrammerSession& session) {
     auto& ports = UsbSerialPorts();
     for (auto& port : ports) port.clear();
-    if (window.session.channel.running()) return;
+    if (session.channel.running()) return;
     const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
     std::size_t kept = 0;
     const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);

@@ -6,10 +6,11 @@
 #include <QTimerEvent>
 
 #include "ui/DialogLayout.h"
-#include "ui/MainWindow.h"
-#include "device/PumpMessages.h"
+#include "protocol/LinkWaits.h"
+#include "session/ProgrammerSession.h"
+#include "session/StepBar.h"
 
-UsbRecheckDialog::UsbRecheckDialog(MainWindow& mainWindow) : QDialog(&mainWindow), window_(mainWindow) {
+UsbRecheckDialog::UsbRecheckDialog(ConnectionHost& host) : QDialog(host.DialogParent()), host_(host) {
     setObjectName(IdName(ids::kUsbRecheckDialog));
     setWindowTitle(QStringLiteral("::: QUENLARK Checking usb drive :::"));
     DialogLayout layout(this);
@@ -37,7 +38,7 @@ void UsbRecheckDialog::OnInitDialog() {
     progress_->setRange(0, 100);
     progress_->setValue(0);
     if (checkTimer_) killTimer(checkTimer_);
-    checkTimer_ = startTimer(100, Qt::PreciseTimer);
+    checkTimer_ = startTimer(kReconnectWaits.recheckStartMs, Qt::PreciseTimer);
 }
 
 void UsbRecheckDialog::timerEvent(QTimerEvent* event) {
@@ -50,10 +51,8 @@ void UsbRecheckDialog::timerEvent(QTimerEvent* event) {
 void UsbRecheckDialog::OnCheckTimer() {
     if (checkTimer_) killTimer(checkTimer_);
     checkTimer_ = 0;
-    for (int position = 0; position <= 100; ++position) {
-        progress_->setValue(position);
-        PumpMessagesFor(10);
-    }
-    if (window_.session.identifyDone && !window_.session.busy.Runs(BusyTask::Exchange)) window_.ConnectToPort(window_.session.connectedPort);
+    StepBar(kReconnectWaits.recheckBar, [this](int position) { progress_->setValue(position); });
+    const ProgrammerSession& session = host_.Session();
+    if (session.identifyDone && !session.busy.Runs(BusyTask::Exchange)) host_.ConnectToPort(session.connectedPort);
     reject();
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include <QDialog>
 
-class MainWindow;
+#include "ui/ConnectionHost.h"
+
 class QProgressBar;
 
 // "Checking usb drive" (139): shown after the programmer was removed; fills its bar for about a
@@ -9,7 +10,7 @@ class QProgressBar;
 class UsbRecheckDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit UsbRecheckDialog(MainWindow& mainWindow);
+    explicit UsbRecheckDialog(ConnectionHost& host);
 
     // Dialog initialisation; runs at the first showing.
     void OnInitDialog();
@@ -23,7 +24,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    MainWindow& window_;
+    ConnectionHost& host_;
     QProgressBar* progress_ = nullptr;
     bool initialised_ = false;
     int checkTimer_ = 0;

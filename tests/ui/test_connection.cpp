@@ -271,6 +271,36 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
     }
 }
 
+// A removed programmer that comes back: the waits before looking for its port and before the
+// "Checking usb drive" dialog, the dialog's bar, then the connection's own, in this order.
+TEST_F(Connection, TheReconnectionWaitsAtItsPace) {
+    const std::string link = folder.Path() + "/programmer";
+    const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+    ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
+    window->ConnectToPort(link);
+    ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
+    beforeCheckUsb = [&] {
+        const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(second.c_str(), link.c_str()), 0);
+    };
+    std::vector<int> seen;
+    waits.onWait = [this, &seen](int ms) {
+        seen.push_back(ms);
+        programmers.Deliver(window->session.replyText);
+    };
+    programmers.Unplug(first);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
+    EXPECT_TRUE(window->session.channel.running());
+
+    std::vector<int> expected{300, 100};
+    expected.insert(expected.end(), 101, 10);  // the dialog's bar, 0 to 100
+    expected.insert(expected.end(), 30, 2);    // the connection: after the open
+    expected.insert(expected.end(), 50, 5);    // and for the identify reply
+    EXPECT_EQ(seen, expected);
+    window->session.channel.close();
+}
+
 // The programmer comes back and goes again while the reconnection check is still connecting: the
 // running check finishes that removal too. A second check would delete the first under its feet.
 TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {

@@ -195,4 +195,81 @@ TEST_F(PortCheckConnection, OneTickedConnectsToItsPort) {
     EXPECT_TRUE(dialog->TimerArmed(2));
 }
 
+// What the user sees of a search and a connection over time: where the dialog's bar stands at each
+// wait and how long the wait is. Written as runs: positions first..last, one wait of `ms` at each.
+struct BarRun {
+    int first, last, ms;
+};
+using BarWaits = std::vector<std::pair<int, int>>;  // (bar position, wait ms)
+
+BarWaits Expand(const std::vector<BarRun>& runs) {
+    BarWaits waits;
+    for (const BarRun& run : runs)
+        for (int position = run.first; position <= run.last; ++position) waits.emplace_back(position, run.ms);
+    return waits;
+}
+
+// One HID programmer (HID1, row 1) and one serial programmer (row 2), both TORVEK.
+class PortCheckPace : public ProgrammerFixture {
+protected:
+    void SetUp() override {
+        ProgrammerFixture::SetUp();
+        SimOptions torvekHid;
+        torvekHid.programmerWord = "TORVEK";
+        hidDevices->Add("/dev/hidraw0", 0x0483, torvekHid);
+        serial = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+        WritePorts({{"USBSER000", serial}});
+        waits.onWait = [this, deliver = waits.onWait](int ms) {
+            seen.emplace_back(dialog ? dialog->Progress()->value() : -1, ms);
+            deliver(ms);
+        };
+        OpenPortCheck().RunSearch();
+    }
+    std::string serial;
+    BarWaits seen;
+};
+
+TEST_F(PortCheckPace, TheSearchMovesTheBarAtItsPace) {
+    ASSERT_EQ(Rows(), (QStringList{"1|TORVEK|HID1", "2|TORVEK|" + QString::fromStdString(serial)}));
+    const BarWaits expected = Expand({
+        {1, 30, 10},                               // before the search
+        {30, 30, 200}, {30, 30, 200}, {30, 30, 100},  // HID1: open, identify, its row
+        {30, 30, 200}, {30, 30, 50},               // the serial port's probe, answered at once
+        {30, 33, 5},                               // after the examined port
+        {33, 33, 30}, {33, 33, 30},                // the search over
+        {33, 85, 1}, {85, 90, 1},                  // on to ready
+    });
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(dialog->Progress()->value(), 100);
+}
+
+struct ConnectPace {
+    const char* name;
+    int row;               // the ticked row
+    bool silentProgrammer; // the serial programmer stops answering after the search
+    std::vector<BarRun> runs;
+};
+
+void PrintTo(const ConnectPace& pace, std::ostream* out) { *out << pace.name; }
+
+class PortCheckConnectPace : public PortCheckPace, public ::testing::WithParamInterface<ConnectPace> {};
+
+TEST_P(PortCheckConnectPace, TheConnectionMovesTheBarAtItsPace) {
+    const ConnectPace& pace = GetParam();
+    if (pace.silentProgrammer) programmers.SetReply(serial, "");
+    seen.clear();
+    dialog->SetRowTicked(pace.row, true);
+    dialog->ConnectionButton()->click();
+    EXPECT_EQ(seen, Expand(pace.runs));
+    EXPECT_EQ(dialog->Progress()->value(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortCheckConnectPace, ::testing::Values(
+    ConnectPace{"Serial", 1, false, {{0, 29, 2}, {30, 79, 5}}},
+    // The device settles and answers between the two runs of the bar.
+    ConnectPace{"Hid", 0, false, {{0, 29, 2}, {29, 29, 200}, {29, 29, 200}, {30, 79, 5}}},
+    // The bar runs on to its end before the error shows.
+    ConnectPace{"SerialUnrecognised", 1, true, {{0, 29, 2}, {30, 79, 5}, {80, 100, 10}}}),
+    [](const ::testing::TestParamInfo<ConnectPace>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,0 +1,2 @@
+#include "session/Alpha.h"
+#include "session/Beta.h"

@@ -1,0 +1,2 @@
+#include "session/Beta.h"
+#include "session/Alpha.h"

@@ -1,0 +1,2 @@
+#include "ui/One.h"
+#include "ui/Two.h"

@@ -1,0 +1,2 @@
+#include "ui/Three.h"
+#include "ui/One.h"
