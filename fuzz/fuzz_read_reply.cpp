@@ -24,7 +24,7 @@ void CheckSuccess(PagerModel model, const ReadResult& r, bool dealer) {
     if (dealer) FUZZ_CHECK(u.serialNumber->empty() && u.locationNumber->empty());
     CheckListsTakeTheirOwnEntries(model, u);
     FUZZ_CHECK(u.systemMode.has_value() == traits.hasMode);
-    if (model == PagerModel::Torvek) FUZZ_CHECK(EmptyOrSome(u.systemMode, u.systemMode && modeCode(model, *u.systemMode)));
+    if (!traits.modeCodes.empty()) FUZZ_CHECK(EmptyOrSome(u.systemMode, u.systemMode && modeCode(model, *u.systemMode)));
 }
 
 // A full-length field run, composed again from its own fields, reads back the same.

@@ -1,20 +1,13 @@
 #include "protocol/CapcodeRoutines.h"
 
-#include "protocol/MiraldosCapcodes.h"
-#include "protocol/PellwinCapcodes.h"
-#include "protocol/TorvekModes.h"
+#include "protocol/PagerModelDescriptor.h"
 
 namespace {
 
-// None for a value past the four models: such a model writes nothing.
+// None for a value past the models: such a model writes nothing.
 const CapcodeModel* CapcodeModelOf(PagerModel model) {
-    switch (model) {
-    case PagerModel::Miraldos: return &kMiraldosCapcodes;
-    case PagerModel::Torvek: return &kTorvekCapcodes;
-    case PagerModel::Pellwin:
-    case PagerModel::Zunovex: return &kPellwinCapcodes;  // ZUNOVEX runs the PELLWIN routines
-    }
-    return nullptr;
+    const PagerModelDescriptor* descriptor = FindDescriptor(model);
+    return descriptor ? descriptor->capcodes : nullptr;
 }
 
 CapcodeWrites Run(PagerModel model, CapcodeWork::Step CapcodeModel::*routine, const CapcodeTexts& texts) {

@@ -4,77 +4,11 @@
 
 #include "protocol/Frames.h"
 #include "protocol/NumberText.h"
+#include "protocol/PagerModelDescriptor.h"
 
 namespace {
 
-enum class Check {
-    FrequencyPresent,
-    PagerNumberPresent,
-    PagerNumberPresentLowercase,  // ZUNOVEX WRITE's wording
-    Capcode1Multiple8Always,      // MIRALDOS SAVE: whatever the Multiple
-    Capcode1Multiple8,
-    Capcode3Multiple8,
-    Capcode4Multiple8,
-    Capcode2Multiple8,
-    Capcode2RangeMiraldosSave,
-    Capcode2RangeMiraldosWrite,
-    Capcode2RangeTorvek,
-    Capcode2RangePellwin,
-    FrequencyRange,
-    CapcodeLengths,
-    CapcodeCharacters,   // no control byte in C1 .. C7, which go into the frames as they stand
-    SerialNumberDigits,
-    LocationCharacters,
-    PagerNumberNotZero,
-};
-
 using C = Check;
-
-// Every list begins with the texts that go into the frames as they stand: a control byte there
-// is reported as such, before a check that would read the value as a number and judge that.
-constexpr Check kMiraldosSave[] = {
-    C::CapcodeCharacters, C::SerialNumberDigits,
-    C::FrequencyPresent,  C::PagerNumberPresent, C::Capcode1Multiple8Always,   C::Capcode3Multiple8,
-    C::Capcode4Multiple8, C::Capcode2Multiple8,  C::Capcode2RangeMiraldosSave, C::FrequencyRange,
-    C::CapcodeLengths,    C::LocationCharacters, C::PagerNumberNotZero};
-constexpr Check kMiraldosWrite[] = {
-    C::CapcodeCharacters, C::SerialNumberDigits,
-    C::FrequencyPresent,  C::PagerNumberPresent, C::Capcode1Multiple8,          C::Capcode3Multiple8,
-    C::Capcode4Multiple8, C::Capcode2Multiple8,  C::Capcode2RangeMiraldosWrite, C::FrequencyRange,
-    C::CapcodeLengths,    C::PagerNumberNotZero, C::LocationCharacters};
-constexpr Check kTorvekSave[] = {
-    C::CapcodeCharacters, C::SerialNumberDigits,
-    C::FrequencyPresent,  C::Capcode1Multiple8,    C::Capcode3Multiple8, C::Capcode4Multiple8,
-    C::Capcode2Multiple8, C::Capcode2RangeTorvek,  C::FrequencyRange,    C::PagerNumberPresent,
-    C::CapcodeLengths,    C::LocationCharacters,   C::PagerNumberNotZero};
-constexpr Check kTorvekWrite[] = {
-    C::CapcodeCharacters, C::SerialNumberDigits,
-    C::FrequencyPresent,  C::PagerNumberPresent,  C::Capcode1Multiple8,    C::Capcode3Multiple8,
-    C::Capcode4Multiple8, C::Capcode2Multiple8,   C::Capcode2RangeTorvek,  C::FrequencyRange,
-    C::CapcodeLengths,    C::LocationCharacters,  C::PagerNumberNotZero};
-// PELLWIN WRITE and SAVE, ZUNOVEX SAVE.
-constexpr Check kPellwin[] = {
-    C::CapcodeCharacters, C::SerialNumberDigits,
-    C::FrequencyPresent,  C::PagerNumberPresent,  C::Capcode1Multiple8,    C::Capcode3Multiple8,
-    C::Capcode4Multiple8, C::Capcode2Multiple8,   C::Capcode2RangePellwin, C::FrequencyRange,
-    C::CapcodeLengths,    C::LocationCharacters,  C::PagerNumberNotZero};
-constexpr Check kZunovexWrite[] = {
-    C::CapcodeCharacters, C::SerialNumberDigits,
-    C::PagerNumberPresentLowercase, C::FrequencyPresent,   C::Capcode1Multiple8,     C::Capcode3Multiple8,
-    C::Capcode4Multiple8,           C::Capcode2Multiple8,  C::Capcode2RangePellwin,  C::FrequencyRange,
-    C::CapcodeLengths,              C::LocationCharacters, C::PagerNumberNotZero};
-
-std::span<const Check> ChecksFor(PagerModel model, CheckAction action) {
-    const bool write = action == CheckAction::Write;
-    if (action != CheckAction::Write && action != CheckAction::Save) return {};
-    switch (model) {
-        case PagerModel::Miraldos: return write ? std::span<const Check>(kMiraldosWrite) : kMiraldosSave;
-        case PagerModel::Torvek: return write ? std::span<const Check>(kTorvekWrite) : kTorvekSave;
-        case PagerModel::Pellwin: return kPellwin;
-        case PagerModel::Zunovex: return write ? std::span<const Check>(kZunovexWrite) : kPellwin;
-    }
-    return {};
-}
 
 long long PrefixOf(std::string_view capcode) { return NumberOf(FirstChars(capcode, 3)); }
 long long AddressOf(std::string_view capcode) { return NumberOf(LastChars(capcode, 4)); }
@@ -179,7 +113,11 @@ std::string ControlByteMessage(std::string_view field) {
 
 std::optional<std::string> Validate(PagerModel model, CheckAction action, const PagerSettings& settings) {
     const std::string frequency = FrequencyWithoutDots(settings.frequency);
-    for (Check check : ChecksFor(model, action))
+    const PagerModelDescriptor& descriptor = Descriptor(model);
+    std::span<const Check> checks;
+    if (action == CheckAction::Write) checks = descriptor.writeChecks;
+    else if (action == CheckAction::Save) checks = descriptor.saveChecks;
+    for (Check check : checks)
         if (auto message = RunCheck(check, settings, frequency)) return message;
     return std::nullopt;
 }

@@ -11,6 +11,28 @@
 
 enum class CheckAction { Read, Write, Save, Load };
 
+// One check; a model's descriptor lists its WRITE and SAVE checks in the order they run.
+enum class Check {
+    FrequencyPresent,
+    PagerNumberPresent,
+    PagerNumberPresentLowercase,  // ZUNOVEX WRITE's wording
+    Capcode1Multiple8Always,      // MIRALDOS SAVE: whatever the Multiple
+    Capcode1Multiple8,
+    Capcode3Multiple8,
+    Capcode4Multiple8,
+    Capcode2Multiple8,
+    Capcode2RangeMiraldosSave,
+    Capcode2RangeMiraldosWrite,
+    Capcode2RangeTorvek,
+    Capcode2RangePellwin,
+    FrequencyRange,
+    CapcodeLengths,
+    CapcodeCharacters,   // no control byte in C1 .. C7, which go into the frames as they stand
+    SerialNumberDigits,
+    LocationCharacters,
+    PagerNumberNotZero,
+};
+
 // The message of the first failing check in the list of the page and action, or none.
 // The frequency is judged with every "." removed.
 std::optional<std::string> Validate(PagerModel model, CheckAction action, const PagerSettings& settings);

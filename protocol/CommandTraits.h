@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,9 @@
 // What differs between the pages' WRITE and READ, as data: every wait (positions, step length,
 // whether it ends when the link drops), which steps run only while the link is open, the query
 // words, the reply tests and the failure texts. One orchestration per command reads these; a
-// reader compares two models by comparing two rows. PELLWIN has two rows, as the select-type
-// dialog (pellwinViaSelection) changes its waits and words.
+// reader compares two models by comparing two rows. Each model's rows live in its descriptor
+// (protocol/models/); PELLWIN has two, as the select-type dialog (pellwinViaSelection) changes
+// its waits and words.
 
 // A step that needs the link; skipped (nothing sent, no wait) when linkOpen is off.
 enum class LinkRule { Always, WhileLinkOpen };
@@ -29,7 +31,14 @@ struct FailureTexts {
 };
 
 // How WRITE moves the page on to the next pager (Pager Number and Base ID from capcode 2).
-enum class NextPagerRule { Miraldos, Torvek, PellwinZunovex };
+struct NextPager {
+    std::string pagerNumber;        // from capcode 2, before the plus one
+    std::optional<int> baseIdEntry; // none: the Base ID stays as it is
+    bool plusOne = false;
+    bool advanceWriteCounter = false;
+};
+// `settings`: the page as it stands after the successful write.
+using NextPagerRule = NextPager (*)(const PagerSettings& settings);
 
 struct WriteTraits {
     bool holdsExchangeBusy;
@@ -62,12 +71,28 @@ struct WriteTraits {
 
 const WriteTraits& WriteTraitsOf(PagerModel model, bool pellwinViaSelection);
 
-// When the parser's fill waits run and in which order a READ fills the page.
-enum class ReadFillOrder {
-    Miraldos,        // capcodes, Base ID, Pager Number, capcode 2 again, the rest, voice; then its wait
-    Torvek,          // Mode (new Base ID list), wait, Base ID, capcodes, Pager Number, capcode 2 again, the rest
-    PellwinZunovex,  // Mode cleared, capcodes, Base ID, mode routine, capcodes again, wait, capcode 2, the rest, Pager Number last
+// One step of READ's fill of the page; a model's row lists them in its order, its waits in between.
+enum class ReadFillStep {
+    StatusLine,                // the status line with the version, when the row sets it
+    Capcodes,                  // capcodes 1 .. 7
+    CapcodesButSecond,         // capcodes 1, 3 .. 7
+    Capcode2,
+    BaseId,                    // when the reply gave one
+    PagerNumber,               // when the reply gave one
+    Rest,                      // baud rate, frequency, serial number, Multiple, alert, alert time, location
+    VoiceMessage,
+    FillWait,                  // the parser's fill wait
+    ModeWithItsBaseIdList,     // the Mode, with the Base ID list it brings
+    Mode,                      // the Mode only
+    ModeSettle,                // the rebuilt Mode and Base ID lists settle (kModeSettleMs)
+    ReadFillingOn,
+    ModeEnabling,
+    ModeRoutine,
+    LockBaseIdAndPagerNumber,
 };
+
+// The Mode-carrying pages let their rebuilt Mode and Base ID lists settle this long.
+inline constexpr int kModeSettleMs = 200;
 
 struct ReadTraits {
     bool holdsExchangeBusy;
@@ -88,7 +113,7 @@ struct ReadTraits {
     WaitSteps parserCutWait;
     WaitSteps parserFillWait;
     WaitSteps afterParser;      // only while the link is open
-    ReadFillOrder fillOrder;
+    std::span<const ReadFillStep> fillSteps;
     bool parserLogsSuccess;     // TORVEK logs "Successfully read." from its parser too
     bool wrongModelResetsWriteCounter;
     bool setsStatusLine;
@@ -110,14 +135,3 @@ bool ModelConfirmed(const WriteTraits& traits, std::string_view strippedReply, s
 // Exactly "SUCCESS" after stripping (and the row's word removed), or exactly "SUCCESS" over HID.
 bool WriteSucceeded(const WriteTraits& traits, std::string_view strippedReply, std::string_view hidReply);
 
-// ---- step 19 ----
-
-struct NextPager {
-    std::string pagerNumber;        // from capcode 2, before the plus one
-    std::optional<int> baseIdEntry; // none: the Base ID stays as it is
-    bool plusOne = false;
-    bool advanceWriteCounter = false;
-};
-
-// `settings`: the page as it stands after the successful write.
-NextPager NextPagerAfterWrite(NextPagerRule rule, const PagerSettings& settings);

@@ -103,6 +103,4 @@ inline constexpr ReconnectWaits kReconnectWaits{
     .hidRecheckRetryMs = 100,
 };
 
-// A READ on a page with a Mode lets the rebuilt Mode and Base ID lists settle before it goes on.
-inline constexpr int kModeSettleMs = 200;
 

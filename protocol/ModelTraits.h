@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// What differs between the four pager models on the wire and in the settings text file, as data.
-// WireCodes, WriteFrames, ReadReply and SettingsTextFile read these records; the pages and the
-// programmer simulator pick the record of their model with TraitsOf.
+// What differs between the pager models on the wire and in the settings text file, as data; each
+// record is part of its model's descriptor (protocol/PagerModelDescriptor.h). WireCodes,
+// WriteFrames, ReadReply and SettingsTextFile read these records; the pages and the programmer
+// simulator pick the record of their model with TraitsOf.
 
 enum class PagerModel { Miraldos, Torvek, Pellwin, Zunovex };
 inline constexpr PagerModel kPagerModels[] = {PagerModel::Miraldos, PagerModel::Torvek, PagerModel::Pellwin,

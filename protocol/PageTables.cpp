@@ -1,46 +1,8 @@
 #include "protocol/PageTables.h"
 
-#include "protocol/TorvekModes.h"
+#include "protocol/PagerModelDescriptor.h"
 
 #include <cstdio>
-
-namespace {
-
-constexpr std::string_view kNoMode[] = {"none"};
-constexpr std::string_view kTorvekModes[] = {kTorvekModeNames[0], kTorvekModeNames[1], kTorvekModeNames[2],
-                                             kTorvekModeNames[3]};
-
-constexpr std::string_view kMiraldosAlerts[] = {
-    "Vibe Only",    "Flash Only",  "Beep Only",           "Vibe / Flash",         "Vibe / Beep",
-    "Flash / Beep", "Vibe / Flash / Beep", "Vibe / Flash / Voice", "Vibe / Flash(C)"};
-constexpr std::string_view kTorvekAlerts[] = {"Vibe Only",   "Flash Only",   "Beep Only",          "Vibe / Flash",
-                                              "Vibe / Beep", "Flash / Beep", "Vibe / Flash / Beep"};
-constexpr std::string_view kPellwinAlerts[] = {"Vibe Only",    "Flash Only",          "Beep Only",
-                                               "Vibe / Flash", "Vibe / Beep",         "Flash / Beep",
-                                               "Vibe / Flash / Beep", "Vibe / Flash(C)"};
-
-constexpr std::string_view kShortAlertTimes[] = {"8 sec",   "15 sec",  "30 sec",    "60 sec",
-                                                 "120 sec", "180 sec", "Continuous"};
-constexpr std::string_view kLongAlertTimes[] = {"8 sec",   "15 sec",  "30 sec",  "60 sec",
-                                                "120 sec", "180 sec", "360 sec", "Continuous"};
-
-// Two blanks after the first full stop of the first two messages: the programmer compares them.
-constexpr std::string_view kMiraldosVoices[] = {
-    "Thank you for waiting.  Please return to the host for seating.",
-    "Your order is ready.  Please return to the counter.",
-    "Your order is ready. Please return at your convenience.",
-    "Please come to the reception desk.",
-};
-constexpr std::string_view kNoVoice[] = {"none"};
-
-// The MIRALDOS template's Base ID list, "000" then "008" .. "199".
-const std::vector<std::string_view>& MiraldosBaseIdTemplate() {
-    static const std::vector<std::string> texts = BaseIdEntries(BaseIdList::Miraldos);
-    static const std::vector<std::string_view> views(texts.begin(), texts.end());
-    return views;
-}
-
-}  // namespace
 
 std::vector<std::string> WriteCounterEntries() {
     std::vector<std::string> entries;
@@ -82,76 +44,9 @@ PagerSettings StartSettings(const PageTable& table, AccessLevel access) {
     return settings;
 }
 
-const PageTable& MiraldosTable() {
-    static const PageTable table{
-        .model = PagerModel::Miraldos,
-        .baseIds = BaseIdList::Miraldos,
-        .baseIdFilledAtStart = false,
-        .baseIdTemplate = MiraldosBaseIdTemplate(),
-        .modes = kNoMode,
-        .alerts = kMiraldosAlerts,
-        .alertTimes = kShortAlertTimes,
-        .voiceMessages = kMiraldosVoices,
-        .voiceEnabled = true,
-        .fillsWriteCounter = true,
-        .modeList = ModeListRule::DisabledAtStart,
-        .startCapcodes = StartCapcodes::Derive,
-        .disconnectAtStartWhileLinkClosed = false,
-    };
-    return table;
-}
-
-const PageTable& TorvekTable() {
-    static const PageTable table{
-        .model = PagerModel::Torvek,
-        .baseIds = BaseIdList::TorvekHme,
-        .baseIdFilledAtStart = false,
-        .baseIdTemplate = {},
-        .modes = kTorvekModes,
-        .alerts = kTorvekAlerts,
-        .alertTimes = kShortAlertTimes,
-        .voiceMessages = kNoVoice,
-        .voiceEnabled = false,
-        .fillsWriteCounter = false,
-        .modeList = ModeListRule::FollowsPage,
-        .startCapcodes = StartCapcodes::ModeRoutineThenFirstBaseId,
-        .disconnectAtStartWhileLinkClosed = false,
-    };
-    return table;
-}
-
-const PageTable& PellwinTable() {
-    static const PageTable table{
-        .model = PagerModel::Pellwin,
-        .baseIds = BaseIdList::Full,
-        .baseIdFilledAtStart = true,
-        .baseIdTemplate = {},
-        .modes = kNoMode,
-        .alerts = kPellwinAlerts,
-        .alertTimes = kLongAlertTimes,
-        .voiceMessages = kNoVoice,
-        .voiceEnabled = false,
-        .fillsWriteCounter = false,
-        .modeList = ModeListRule::AlwaysDisabled,
-        .startCapcodes = StartCapcodes::DeriveThenModeRoutine,
-        .disconnectAtStartWhileLinkClosed = true,
-    };
-    return table;
-}
-
-const PageTable& ZunovexTable() {
-    static const PageTable table = [] {
-        PageTable zunovex = PellwinTable();
-        zunovex.model = PagerModel::Zunovex;
-        zunovex.disconnectAtStartWhileLinkClosed = false;
-        return zunovex;
-    }();
-    return table;
-}
-
 const PageTable& IdleTable() {
     static const PageTable table = [] {
-        PageTable idle = PellwinTable();
+        PageTable idle = PageTableFor(PagerModel::Pellwin);
         idle.model = std::nullopt;
         idle.disconnectAtStartWhileLinkClosed = false;
         return idle;
@@ -159,12 +54,4 @@ const PageTable& IdleTable() {
     return table;
 }
 
-const PageTable& PageTableFor(PagerModel model) {
-    switch (model) {
-        case PagerModel::Miraldos: return MiraldosTable();
-        case PagerModel::Torvek: return TorvekTable();
-        case PagerModel::Pellwin: return PellwinTable();
-        case PagerModel::Zunovex: break;
-    }
-    return ZunovexTable();
-}
+const PageTable& PageTableFor(PagerModel model) { return Descriptor(model).pageTable(); }

@@ -8,8 +8,9 @@
 #include "protocol/CapcodeEngine.h"
 #include "protocol/ModelTraits.h"
 
-// What the model pages hold, as data: list contents, fill rules and enabling rules. The page
-// skeleton reads these tables; a model file holds only behaviour that is really its own. The list
+// What the model pages hold, as data: list contents, fill rules and enabling rules. Each model's
+// table is part of its descriptor (protocol/models/). The page skeleton reads these tables; a
+// model page holds only behaviour that is really its own. The list
 // texts are part of the wire contract and of the settings text file: keep them byte for byte.
 
 // Who decides whether the Mode list is enabled.
@@ -42,12 +43,9 @@ struct PageTable {
     bool disconnectAtStartWhileLinkClosed;
 };
 
-const PageTable& MiraldosTable();
-const PageTable& TorvekTable();
-const PageTable& PellwinTable();
-const PageTable& ZunovexTable();
 // The idle page's template carries the PELLWIN lists; the page never reads them.
 const PageTable& IdleTable();
+// The table of a model's descriptor.
 const PageTable& PageTableFor(PagerModel model);
 
 // Lists that are the same on every page.

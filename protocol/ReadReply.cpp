@@ -1,57 +1,12 @@
 #include "protocol/ReadReply.h"
 
-#include "protocol/CapcodeRoutines.h"
+#include "protocol/PagerModelDescriptor.h"
 #include "protocol/Frames.h"
+#include "protocol/NumberText.h"
 #include "protocol/WireCodes.h"
 #include "protocol/WireText.h"
 
 namespace {
-
-struct Capcode2Decoding {
-    std::optional<std::string> baseId;
-    std::optional<std::string> pagerNumber;
-};
-
-std::string Number(int value) { return std::to_string(value); }
-
-// Capcode digits are at most seven, so their value fits an int.
-int Num(std::string_view digits) { return static_cast<int>(NumberOf(FirstChars(digits, 9))); }
-
-// Base ID and Pager Number from capcode 2 (c2), by page and mode. `c3` and `c4` are the digits of
-// capcodes 3 and 4; `modeWireCode` is the TORVEK O field without its letter.
-Capcode2Decoding DecodeCapcode2(PagerModel model, std::string_view modeWireCode, std::string_view c2,
-                                std::string_view c3, std::string_view c4, bool m8) {
-    const int l3 = Num(FirstChars(c2, 3));
-    const int r4 = Num(LastChars(c2, 4));
-    switch (model) {
-    case PagerModel::Miraldos: {
-        std::string base = BaseIdTextAt(model, "", l3 <= 7 ? 0 : l3 - 7);
-        int pager = r4;
-        if (l3 == 0) pager = r4 / 8;
-        else if (m8 && l3 <= 4) pager = Num(c2) / 8;
-        else if (m8) pager = r4 / 8;
-        return {base, Number(pager)};
-    }
-    case PagerModel::Torvek: {
-        const std::optional<std::string_view> mode = modeText(model, modeWireCode);
-        if (!mode) return {};
-        auto entry = [&](int index) { return BaseIdTextAt(model, *mode, index); };
-        if (*mode == "HME") return {entry(l3 - 1), Number(m8 ? r4 / 8 : r4)};
-        if (l3 == 0) return {entry(0), Number(r4 / 8)};
-        if (*mode == "VANTO-DESK") return {entry(l3 - 7), Number(m8 ? r4 / 8 : r4)};
-        // VANTO-SERV and VANTO-MGR: Base ID 200 puts 0072 in front of capcode 2 and 200 in front
-        // of capcode 3; other Base IDs stand in front of capcode 4.
-        if (FirstChars(c2, 4) == "0072" || FirstChars(c3, 3) == "200")
-            return {entry(193), Number(Num(LastChars(c2, 3)) / 8)};
-        return {entry(Num(FirstChars(c4, 3)) - 7), Number(Num(LastChars(c2, 2)))};
-    }
-    case PagerModel::Pellwin:
-    case PagerModel::Zunovex:
-        break;
-    }
-    return {BaseIdTextAt(model, "", Num(FirstChars(c4, 3))),
-            m8 ? Number(r4 / 8) : std::string(LastChars(c2, 4))};
-}
 
 // A list selection from a code table: the entry's text, or empty (no entry) for a code outside it.
 std::string Selection(std::optional<std::string_view> text) { return text ? std::string(*text) : std::string(); }
@@ -76,7 +31,8 @@ PageUpdate FillFromFields(PagerModel model, const std::vector<std::string>& fiel
     const bool m8 = field("M") == "M8";
     const std::string_view modeWire = Code(field("O"));
     if (traits.hasMode) update.systemMode = Selection(modeText(model, modeWire));
-    const Capcode2Decoding decoded = DecodeCapcode2(model, modeWire, capcodes[1], capcodes[2], capcodes[3], m8);
+    const Capcode2Decoding decoded =
+        Descriptor(model).decodeCapcode2(model, {modeWire, capcodes[1], capcodes[2], capcodes[3], m8});
     update.baseId = decoded.baseId;
     update.pagerNumber = decoded.pagerNumber;
 
@@ -95,7 +51,8 @@ PageUpdate FillFromFields(PagerModel model, const std::vector<std::string>& fiel
 
     if (traits.hasVoice) {
         const std::string& voice = field("V");
-        const int entry = voice.empty() ? 0 : Num(Code(voice)) - 1;
+        // Digits are few here, so their value fits an int.
+        const int entry = voice.empty() ? 0 : static_cast<int>(NumberOf(FirstChars(Code(voice), 9))) - 1;
         update.voiceMessage = Selection(voiceText(model, entry));
     }
     return update;

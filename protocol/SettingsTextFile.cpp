@@ -1,6 +1,7 @@
 #include "protocol/SettingsTextFile.h"
 
 #include "protocol/CapcodeRoutines.h"
+#include "protocol/PagerModelDescriptor.h"
 #include "protocol/Checks.h"
 #include "protocol/Frames.h"
 #include "protocol/WireCodes.h"
@@ -61,16 +62,7 @@ std::string LoadedLocation(std::string_view token) {
 std::string LoadedBaseId(PagerModel model, std::string_view modeText, std::string_view token) {
     const std::optional<int> value = DigitsValue(WithoutEvery(token, "Base:"));
     if (!value) return {};
-    auto entry = [&](int index) { return BaseIdTextAt(model, modeText, index); };
-    switch (model) {
-    case PagerModel::Miraldos: return entry(*value <= 7 ? 0 : *value - 7);
-    case PagerModel::Torvek:
-        if (modeText == "HME") return entry(*value - 1);
-        return entry(*value == 0 ? 0 : *value - 7);
-    case PagerModel::Pellwin:
-    case PagerModel::Zunovex: break;
-    }
-    return entry(*value);
+    return BaseIdTextAt(model, modeText, Descriptor(model).baseIdEntryOfFile(modeText, *value));
 }
 
 // Each line after the model word: the key its value stands behind, and the field as the page
@@ -121,7 +113,7 @@ std::string ComposeSettingsTextFile(PagerModel model, const PagerSettings& setti
     }
     lines.push_back("I" + CodeOrNothing(increaseCode(settings.increase)));
     // With typed capcodes the MIRALDOS Base ID is the one capcode 2 really carries.
-    const bool baseFromCapcode2 = model == PagerModel::Miraldos && settings.manualCapcodes;
+    const bool baseFromCapcode2 = Descriptor(model).fileBaseFromTypedCapcode2 && settings.manualCapcodes;
     lines.push_back("Base:" + (baseFromCapcode2 ? std::string(FirstChars(settings.capcodes[1], 3))
                                                 : Without(settings.baseId, " ")));
     lines.push_back("Address:" + Without(settings.pagerNumber, " "));
@@ -208,7 +200,7 @@ SettingsFileLoad ParseSettingsTextFile(PagerModel model, std::string_view bytes,
     }
     update.increase = take() == "I1" ? "+1" : "none";
     update.baseId = LoadedBaseId(model, mode, take());
-    if (model == PagerModel::Pellwin || model == PagerModel::Zunovex) update.multipleEnabled = *update.baseId != "000";
+    if (Descriptor(model).loadEnablesMultipleByBaseId) update.multipleEnabled = *update.baseId != "000";
     update.pagerNumber = WithoutEvery(take(), "Address:");
 
     SettingsFileLoad load;

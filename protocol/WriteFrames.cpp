@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/Frames.h"
+#include "protocol/PagerModelDescriptor.h"
 #include "protocol/WireText.h"
 
 namespace {
@@ -165,7 +166,7 @@ WireFieldsResult ToWireFields(PagerModel model, const PagerSettings& settings, A
 }
 
 Frame2Layout Frame2LayoutOf(PagerModel model, FirmwareGeneration generation) {
-    if (model != PagerModel::Miraldos) return Frame2Layout::ModeAndIncrease;
+    if (!Descriptor(model).frame2ByFirmware) return Frame2Layout::ModeAndIncrease;
     return generation == FirmwareGeneration::Old ? Frame2Layout::MiraldosOld : Frame2Layout::MiraldosCurrent;
 }
 
@@ -183,7 +184,7 @@ bool ParseWriteFrame1Body(std::string_view body, WireFields& into) {
 
 bool ParseWriteFrame2Body(PagerModel model, std::string_view body, WireFields& into) {
     std::vector<Frame2Layout> layouts;
-    if (model == PagerModel::Miraldos)
+    if (Descriptor(model).frame2ByFirmware)
         layouts = {Frame2Layout::MiraldosCurrent, Frame2Layout::MiraldosOld};
     else
         layouts = {Frame2Layout::ModeAndIncrease};

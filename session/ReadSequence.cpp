@@ -1,5 +1,5 @@
-// One READ for the four models; the waits and the order in which the page is filled come from
-// ReadTraitsOf. The fill stays interleaved with its waits: the page's own rules run in between.
+// One READ for every model; the waits and the order in which the page is filled come from the
+// model's row (ReadTraitsOf). The fill stays interleaved with its waits: the page's own rules run in between.
 #include "session/ReadSequence.h"
 
 #include "device/Exchange.h"
@@ -7,7 +7,6 @@
 #include "protocol/CommandTraits.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
-#include "protocol/LinkWaits.h"
 #include "session/ActivityLog.h"
 #include "session/HidScan.h"
 
@@ -32,43 +31,34 @@ void Fill(const ReadTraits& traits, PagerModel model, ProgrammerSession& session
         target.SetField(PageField::AlertTime, *update.alertTime);
         target.SetField(PageField::LocationNumber, *update.locationNumber);
     };
-    switch (traits.fillOrder) {
-    case ReadFillOrder::Miraldos:
-        if (traits.setsStatusLine) target.SetStatusLine(StatusLineWithVersion(session));
-        setCapcodes(true);
-        target.SetField(PageField::BaseId, *update.baseId);
-        target.SetField(PageField::PagerNumber, *update.pagerNumber);
-        target.SetCapcode(2, *update.capcodes[1]);
-        setRest();
-        target.SetField(PageField::VoiceMessage, update.voiceMessage.value_or(std::string()));
-        link.Wait(traits.parserFillWait);
-        break;
-    case ReadFillOrder::Torvek:
-        target.SelectModeWithItsBaseIdList(model, *update.systemMode);
-        PumpMessagesFor(kModeSettleMs);
-        target.SetReadFilling(true);
-        link.Wait(traits.parserFillWait);
-        if (update.baseId) target.SetField(PageField::BaseId, *update.baseId);
-        setCapcodes(false);
-        if (update.pagerNumber) target.SetField(PageField::PagerNumber, *update.pagerNumber);
-        target.SetCapcode(2, *update.capcodes[1]);
-        setRest();
+    for (ReadFillStep step : traits.fillSteps) {
+        switch (step) {
+        case ReadFillStep::StatusLine:
+            if (traits.setsStatusLine) target.SetStatusLine(StatusLineWithVersion(session));
+            break;
+        case ReadFillStep::Capcodes: setCapcodes(true); break;
+        case ReadFillStep::CapcodesButSecond: setCapcodes(false); break;
+        case ReadFillStep::Capcode2: target.SetCapcode(2, *update.capcodes[1]); break;
+        case ReadFillStep::BaseId:
+            if (update.baseId) target.SetField(PageField::BaseId, *update.baseId);
+            break;
+        case ReadFillStep::PagerNumber:
+            if (update.pagerNumber) target.SetField(PageField::PagerNumber, *update.pagerNumber);
+            break;
+        case ReadFillStep::Rest: setRest(); break;
+        case ReadFillStep::VoiceMessage:
+            target.SetField(PageField::VoiceMessage, update.voiceMessage.value_or(std::string()));
+            break;
+        case ReadFillStep::FillWait: link.Wait(traits.parserFillWait); break;
+        case ReadFillStep::ModeWithItsBaseIdList: target.SelectModeWithItsBaseIdList(model, *update.systemMode); break;
+        case ReadFillStep::Mode: target.SetField(PageField::Mode, *update.systemMode); break;
+        case ReadFillStep::ModeSettle: PumpMessagesFor(kModeSettleMs); break;
+        case ReadFillStep::ReadFillingOn: target.SetReadFilling(true); break;
         // While readFilling holds: no Multiple enabled and no CAPCODE box rule from here.
-        target.ApplyModeEnabling();
-        break;
-    case ReadFillOrder::PellwinZunovex:
-        target.SetField(PageField::Mode, *update.systemMode);
-        PumpMessagesFor(kModeSettleMs);
-        setCapcodes(true);
-        target.SetField(PageField::BaseId, *update.baseId);
-        target.RunModeRoutine();
-        setCapcodes(true);
-        target.LockBaseIdAndPagerNumber();
-        link.Wait(traits.parserFillWait);
-        target.SetCapcode(2, *update.capcodes[1]);
-        setRest();
-        target.SetField(PageField::PagerNumber, *update.pagerNumber);
-        break;
+        case ReadFillStep::ModeEnabling: target.ApplyModeEnabling(); break;
+        case ReadFillStep::ModeRoutine: target.RunModeRoutine(); break;
+        case ReadFillStep::LockBaseIdAndPagerNumber: target.LockBaseIdAndPagerNumber(); break;
+        }
     }
 }
 

@@ -111,7 +111,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
         WriteResult written = show(WriteOutcome::Written, "Successfully Write");
 
         // The next pager: its number and Base ID from capcode 2 as written, then plus one.
-        const NextPager next = NextPagerAfterWrite(traits.nextPager, target.ReadSettings());
+        const NextPager next = traits.nextPager(target.ReadSettings());
         if (traits.advancesWriteCounter && next.advanceWriteCounter) target.AdvanceWriteCounter();
         target.SetJustWritten();
         target.SetField(PageField::PagerNumber, next.pagerNumber);

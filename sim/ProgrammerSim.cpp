@@ -1,6 +1,7 @@
 #include "sim/ProgrammerSim.h"
 
 #include "protocol/Frames.h"
+#include "protocol/PagerModelDescriptor.h"
 #include "protocol/ReadReply.h"
 
 namespace {
@@ -16,16 +17,16 @@ WireFields FactorySettings(PagerModel pager, bool oldFirmware) {
     f.alert = "VBL";
     f.alertTime = "008";
     f.location = "0000000001";
-    if (pager != PagerModel::Miraldos) {
+    const ModelTraits& traits = TraitsOf(pager);
+    if (traits.hasMode) {
         f.mode = "HME";
         f.increase = "1";
     }
-    if (pager == PagerModel::Miraldos) {
-        f.voice = "1";
-        if (oldFirmware) {
-            f.location.clear();
-            f.voice.clear();
-        }
+    if (traits.hasVoice) f.voice = "1";
+    // A pager behind an older programmer keeps neither location nor voice.
+    if (Descriptor(pager).frame2ByFirmware && oldFirmware) {
+        f.location.clear();
+        f.voice.clear();
     }
     return f;
 }
@@ -68,7 +69,7 @@ std::optional<std::string> ProgrammerSim::Answer(const std::string& body) {
         WireFields next = stored_;
         bool ok = ParseWriteFrame2Body(options_.pager, body, next);
         // An older MIRALDOS programmer takes frame 2 only without L and V, a newer one only with them.
-        if (ok && options_.pager == PagerModel::Miraldos) ok = OldFirmware() == next.location.empty();
+        if (ok && Descriptor(options_.pager).frame2ByFirmware) ok = OldFirmware() == next.location.empty();
         if (!ok) return std::string("ERROR");
         stored_ = next;
         return std::string(options_.successExtra ? "SUCCESS!" : "SUCCESS");

@@ -22,6 +22,7 @@
 #include "device/PumpMessages.h"
 #include "protocol/Identify.h"
 #include "protocol/LinkWaits.h"
+#include "protocol/PagerModelDescriptor.h"
 #include "protocol/ReadableText.h"
 #include "session/ActivityLog.h"
 #include "session/Connect.h"
@@ -40,6 +41,7 @@
 #include "ui/SelectTypeDialog.h"
 #include "ui/SplashScreen.h"
 #include "ui/UsbRecheckDialog.h"
+#include "ui/pages/PageFactory.h"
 #include "ui/pages/PagerPage.h"
 
 namespace {
@@ -189,9 +191,10 @@ void MainWindow::PlaceAndCentre() {
 }
 
 void MainWindow::CreateModelPages() {
+    modelPages.resize(AllModels().size());
     for (std::size_t index = 0; index < modelPages.size(); ++index) {
         auto& page = modelPages[index];
-        page = CreateModelPage(kPagerModels[index], *this, this);
+        page = CreateModelPage(AllModels()[index]->model, *this, this);
         page->hide();
         page->StartPage();
         PlacePage(*page);
@@ -215,7 +218,7 @@ void MainWindow::OnStartTimer() {
 
 PagerPage* MainWindow::PageForModel(std::optional<PagerModel> model) const {
     for (std::size_t index = 0; index < modelPages.size(); ++index)
-        if (model == kPagerModels[index]) return modelPages[index].get();
+        if (model == AllModels()[index]->model) return modelPages[index].get();
     return nullptr;
 }
 

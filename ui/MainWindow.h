@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/ConnectionHost.h"
 #include "ui/pages/PageHost.h"
@@ -32,7 +33,7 @@ public:
     PagerPage* PageForModel(std::optional<PagerModel> model) const;
     PagerPage* Idle() const { return idlePage.get(); }
     PagerPage* ShownPage() const;
-    bool ModelPagesCreated() const { return modelPages.back() != nullptr; }  // the last one made
+    bool ModelPagesCreated() const { return !modelPages.empty() && modelPages.back() != nullptr; }  // the last one made
 
     // Control of this window by template id.
     QWidget* Control(int id) const;
@@ -137,7 +138,7 @@ private:
     void PlacePage(PagerPage& page);
 
     std::unique_ptr<PagerPage> idlePage;
-    std::array<std::unique_ptr<PagerPage>, 4> modelPages;  // in the order of kPagerModels
+    std::vector<std::unique_ptr<PagerPage>> modelPages;  // one a model, in the order of AllModels()
     QRect statusLineRect;  // measured once the idle page exists (client coordinates)
     QRect exitButtonRect;
     QPixmap banner;

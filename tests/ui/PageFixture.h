@@ -10,6 +10,7 @@
 #include "ui/DialogLayout.h"
 #include "ui/MainWindow.h"
 #include "ui/pages/IdlePage.h"
+#include "ui/pages/PageFactory.h"
 #include "ui/pages/MiraldosPage.h"
 #include "ui/pages/PellwinPage.h"
 #include "ui/pages/TorvekPage.h"

@@ -2,7 +2,7 @@
 
 #include "ui/pages/MiraldosPage.h"
 
-MiraldosPage::MiraldosPage(PageHost& host, QWidget* parent) : PagerPage(host, MiraldosTable(), parent) {}
+MiraldosPage::MiraldosPage(PageHost& host, QWidget* parent) : PagerPage(host, PageTableFor(PagerModel::Miraldos), parent) {}
 
 void MiraldosPage::BaseIdSelected() {
     UpdateCapcode2();

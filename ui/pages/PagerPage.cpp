@@ -19,12 +19,7 @@
 #include "ui/DialogLayout.h"
 #include "ui/pages/PageHost.h"
 #include "session/ProgrammerSession.h"
-#include "ui/pages/PageCommands.h"
-#include "ui/pages/IdlePage.h"
-#include "ui/pages/MiraldosPage.h"
-#include "ui/pages/PellwinPage.h"
-#include "ui/pages/TorvekPage.h"
-#include "ui/pages/ZunovexPage.h"
+#include "ui/pages/PageText.h"
 #include "protocol/WriteFrames.h"
 #include "session/HidScan.h"
 
@@ -455,18 +450,4 @@ bool PagerPage::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-std::unique_ptr<PagerPage> CreateModelPage(PagerModel model, PageHost& host, QWidget* parent) {
-    switch (model) {
-        case PagerModel::Miraldos: return std::make_unique<MiraldosPage>(host, parent);
-        case PagerModel::Torvek: return std::make_unique<TorvekPage>(host, parent);
-        case PagerModel::Pellwin: return std::make_unique<PellwinPage>(host, parent);
-        case PagerModel::Zunovex: break;
-    }
-    return std::make_unique<ZunovexPage>(host, parent);
-}
-
-std::unique_ptr<PagerPage> CreateIdlePage(PageHost& host, QWidget* parent) {
-    return std::make_unique<IdlePage>(host, parent);
 }

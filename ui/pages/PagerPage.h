@@ -182,5 +182,3 @@ private:
     bool pagerNumberChangeHeld_ = false;  // a routine's own Pager Number write: its update is in the result
 };
 
-std::unique_ptr<PagerPage> CreateModelPage(PagerModel model, PageHost& host, QWidget* parent);
-std::unique_ptr<PagerPage> CreateIdlePage(PageHost& host, QWidget* parent);

@@ -1,6 +1,6 @@
 #include "ui/pages/PellwinPage.h"
 
-PellwinPage::PellwinPage(PageHost& host, QWidget* parent) : PellwinPage(host, PellwinTable(), parent) {}
+PellwinPage::PellwinPage(PageHost& host, QWidget* parent) : PellwinPage(host, PageTableFor(PagerModel::Pellwin), parent) {}
 
 PellwinPage::PellwinPage(PageHost& host, const PageTable& table, QWidget* parent) : PagerPage(host, table, parent) {}
 

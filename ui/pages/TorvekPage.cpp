@@ -5,7 +5,7 @@
 #include "ui/pages/TorvekPage.h"
 #include "protocol/TorvekModes.h"
 
-TorvekPage::TorvekPage(PageHost& host, QWidget* parent) : PagerPage(host, TorvekTable(), parent) {}
+TorvekPage::TorvekPage(PageHost& host, QWidget* parent) : PagerPage(host, PageTableFor(PagerModel::Torvek), parent) {}
 
 void TorvekPage::BaseIdSelected() {
     DeriveCapcodes();
