@@ -16,10 +16,10 @@ void Fail(const std::string& message) {
 
 int ConnectProgrammer(CliSession& cli, const std::string& typedPort, ConnectResult& result) {
     const std::string port = TypedPortName(typedPort);
-    // HIDn names an entry of the device table, which the window's port search fills; here no
-    // search ran before, so the table is filled first, in the same order. Only the named device
+    // HIDn names the n-th path of the HID device list, which the window's port search fills; here
+    // no search ran before, so the list is filled first, in the same order. Only the named device
     // is asked who it is.
-    if (IsHidName(port)) HidFillDeviceTable(cli.session);
+    if (IsHidName(port)) HidFillDeviceList(cli.session);
     {
         ProgressLine progress("Identify");
         result = OpenAndIdentify(cli.session, port, [&progress](int position) { progress.Show(position); });

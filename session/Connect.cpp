@@ -39,8 +39,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     session.hid.Unclaim();
     if (IsHidName(port)) {
         const int index = HidIndexOf(port);
-        const bool inTable = index > 0 && index < kHidDeviceSlots;
-        session.hidDevicePath = inTable ? session.hidDevicePaths[std::size_t(index)] : std::string();
+        session.hidDevicePath = HidListedPath(session, index);
         session.hidDeviceIndex = index;
         // Held from here to the end of the connection, as a serial port is: a programmer that
         // another process holds gives the failure of a port in use.
@@ -70,7 +69,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     session.replyText.clear();
     session.identifyFrame = IdentifyFrame();
     if (IsHidName(port))
-        HidSendIdentify(session, session.hidDeviceIndex);
+        HidSendIdentify(session, session.hidDevicePath);
     else
         session.channel.write(session.identifyFrame);
     HidTakeReply(session);

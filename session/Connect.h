@@ -13,7 +13,7 @@ extern int portAccepted;
 // The identity reply of the last attempt, framing and version code removed.
 extern std::string identifyReply;
 
-// "HID" and a decimal index into the HID device table, such as HID1.
+// "HID" and a decimal number in the HID device list, such as HID1.
 bool IsHidName(const std::string& port);
 
 // The failure texts of the connect routine, shown and logged ("pfai") alike.

@@ -11,13 +11,14 @@
 #include "session/PortSearchSink.h"
 #include "session/ProgrammerSession.h"
 
-bool HidOpen(ProgrammerSession& session, int index) {
-    if (index <= 0 || index >= kHidDeviceSlots || index == kHidReleaseEntry) {
-        session.hid.Release();
-        return false;
-    }
-    return session.hid.Open(session.hidDevicePaths[std::size_t(index)]);
+std::string HidListedPath(const ProgrammerSession& session, int number) {
+    if (number <= 0 || std::size_t(number) > session.hidDevicePaths.size()) return {};
+    return session.hidDevicePaths[std::size_t(number) - 1];
 }
+
+bool HidOpen(ProgrammerSession& session, const std::string& path) { return session.hid.Open(path); }
+
+void HidRelease(ProgrammerSession& session) { session.hid.Release(); }
 
 void HidSend(ProgrammerSession& session, const std::string& body) { session.hid.Send(body); }
 
@@ -26,31 +27,31 @@ const std::string& HidTakeReply(ProgrammerSession& session) {
     return session.hidReplyText;
 }
 
-void HidSendIdentify(ProgrammerSession& session, int index) {
-    HidOpen(session, index);
+void HidSendIdentify(ProgrammerSession& session, const std::string& path) {
+    HidOpen(session, path);
     PumpMessagesFor(kHidIdentifyWaits.openSettleMs);
     HidSend(session, std::string(kIdentifyBody));
     PumpMessagesFor(kHidIdentifyWaits.answerMs);
 }
 
-// The table from the system's list, in its order; paths kept as the system gives them (they are
+// The list from the system's, in its order; paths kept as the system gives them (they are
 // case-sensitive here).
-int HidFillDeviceTable(ProgrammerSession& session) {
-    for (std::string& path : session.hidDevicePaths) path.clear();
+int HidFillDeviceList(ProgrammerSession& session) {
+    std::vector<std::string>& paths = session.hidDevicePaths;
+    paths.clear();
     session.hidDeviceIndex = 0;
     HidTransport* transport = session.hid.Transport();
     if (!transport) return 0;
-    int next = 1;
     for (const HidDeviceInfo& device : transport->Enumerate()) {
         if (!IsProgrammerUsbVendor(device.vendorId)) continue;
-        if (next > kHidLastListedEntry) {
-            qWarning("more than %d HID programmers: the rest are not listed", kHidLastListedEntry);
+        if (paths.size() >= std::size_t(kHidMaxListed)) {
+            qWarning("more than %d HID programmers: the rest are not listed", kHidMaxListed);
             break;
         }
-        if (!session.hidDevicePath.empty() && device.path == session.hidDevicePath) session.hidDeviceIndex = next;
-        session.hidDevicePaths[std::size_t(next++)] = device.path;
+        paths.push_back(device.path);
+        if (!session.hidDevicePath.empty() && device.path == session.hidDevicePath) session.hidDeviceIndex = int(paths.size());
     }
-    return next - 1;
+    return int(paths.size());
 }
 
 bool HidOpenConnected(ProgrammerSession& session) {
@@ -63,25 +64,27 @@ bool HidOpenConnected(ProgrammerSession& session) {
     });
     if (!present) return false;
     const auto entry = std::find(session.hidDevicePaths.begin(), session.hidDevicePaths.end(), session.hidDevicePath);
-    if (entry != session.hidDevicePaths.end()) session.hidDeviceIndex = int(entry - session.hidDevicePaths.begin());
+    if (entry != session.hidDevicePaths.end()) session.hidDeviceIndex = int(entry - session.hidDevicePaths.begin()) + 1;
     session.hid.Open(session.hidDevicePath);
     return true;
 }
 
 HidScanResult HidScan(ProgrammerSession& session, HidScanMode mode, PortSearchSink* sink) {
     HidScanResult result;
-    result.devices = HidFillDeviceTable(session);
+    result.devices = HidFillDeviceList(session);
     if (sink) sink->ClearPortRows();
-    for (int index = 1; index <= result.devices; ++index) {
-        HidSendIdentify(session, index);
+    // The probes' waits pump events; the loop keeps its own copy of the list.
+    const std::vector<std::string> paths = session.hidDevicePaths;
+    for (std::size_t n = 0; n < paths.size(); ++n) {
+        HidSendIdentify(session, paths[n]);
         const std::string& reply = HidTakeReply(session);
         if (mode == HidScanMode::Listing) {
-            if (sink) sink->AddPortRow(HidProbeTextFor(reply), "HID" + std::to_string(index));
+            if (sink) sink->AddPortRow(HidProbeTextFor(reply), "HID" + std::to_string(n + 1));
             PumpMessagesFor(kHidIdentifyWaits.listedRowMs);
-        } else if (session.hidDevicePaths[std::size_t(index)] == session.hidDevicePath) {
+        } else if (paths[n] == session.hidDevicePath) {
             result.devicePresent = true;
         }
     }
-    HidOpen(session, kHidReleaseEntry);
+    HidRelease(session);
     return result;
 }

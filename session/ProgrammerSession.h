@@ -1,17 +1,15 @@
 #pragma once
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/Exchange.h"
 #include "device/HidChannel.h"
 #include "device/SerialTransport.h"
 #include "session/BusyState.h"
 #include "protocol/ModelTraits.h"
-
-inline constexpr int kHidDeviceSlots = 101;
 
 // The connection to the programmer: its channel, the text received since the last clear and the
 // state of the link. The window, its pages and the command-line front end all work through it.
@@ -52,8 +50,8 @@ public:
 
     // The HID channel: on while the connection is a HID programmer.
     HidChannel hid;
-    // The HID programmers of the last scan by index ("HID1" is entry 1); entry 0 is never filled.
-    std::array<std::string, kHidDeviceSlots> hidDevicePaths{};
+    // The HID programmers of the last scan, in the port list's order: "HID1" is the first path.
+    std::vector<std::string> hidDevicePaths;
     bool hidMode = false;
     std::string hidDevicePath;
     int hidDeviceIndex = 0;

@@ -142,6 +142,6 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
     target.SetPageEnabled(true);
     target.SetProgress(100);
     exchange.Release();
-    HidOpen(session, kHidReleaseEntry);
+    HidRelease(session);
     return result;
 }

@@ -127,6 +127,6 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
     target.RunAfterWrite();
     target.SetProgress(100);
     exchange.Release();
-    HidOpen(session, kHidReleaseEntry);
+    HidRelease(session);
     return result;
 }

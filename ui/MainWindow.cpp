@@ -635,7 +635,7 @@ static void OnHidRemovalNotice(MainWindow& window) {
     prompts::Message(&window, kUsbDisabledMessage);
     LogEvent("usbd", "");
     window.Disconnect();
-    HidOpen(window.session, kHidReleaseEntry);
+    HidRelease(window.session);
 }
 
 void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(session); }

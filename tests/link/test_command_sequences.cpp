@@ -88,7 +88,7 @@ protected:
     void SetUp() override {
         session.hid.UseTransport(fake);
         fake->Watch(&session.hid);
-        session.hidDevicePaths[3] = kPath;
+        session.hidDevicePaths = {"/dev/hidraw7", "/dev/hidraw8", kPath};
         session.hidDevicePath = kPath;  // the connected programmer, as the connection left it
         waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }

@@ -84,9 +84,11 @@ TEST_F(HidScanTest, ListsEveryProgrammerOnceWithWhatItAnswered) {
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "HID1 TORVEK", "HID2 Unable to know", "HID3 Unable to know",
                                                     "HID4 ZUNOVEX", "HID5 PELLWIN", "HID6 Unable to know",
                                                     "HID7 Quenlark"}));
-    EXPECT_TRUE(session.hidDevicePaths[0].empty()) << "entry 0 never names a device";
-    EXPECT_EQ(session.hidDevicePaths[1], Path(0));
-    EXPECT_EQ(session.hidDevicePaths[2], Path(3));
+    EXPECT_EQ(HidListedPath(session, 0), "") << "there is no HID0";
+    EXPECT_EQ(HidListedPath(session, 1), Path(0));
+    EXPECT_EQ(HidListedPath(session, 2), Path(3));
+    EXPECT_EQ(HidListedPath(session, 7), Path(8));
+    EXPECT_EQ(HidListedPath(session, 8), "") << "past the list";
     for (int n : {0, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(fake->Bodies(Path(n)), std::vector<std::string>{"PORT"}) << Path(n);
     for (int n : {1, 2}) {
         EXPECT_EQ(fake->Opens(Path(n)), 0) << Path(n) << " is neither opened nor probed";
@@ -114,16 +116,27 @@ TEST_F(HidScanTest, RecheckEmptiesTheListProbesEveryDeviceAndFindsThePathAsStore
     EXPECT_FALSE(session.hid.IsOpen());
 }
 
-TEST_F(HidScanTest, Entry99StaysEmptySoThatOpeningItReleases) {
+// The list stops at 98 programmers; the release is its own call and never opens a device, even
+// with a full list.
+TEST_F(HidScanTest, ListsAtMost98AndReleasesWithoutOpeningAny) {
     for (int n = 0; n < 100; ++n) fake->Add(Path(n), 0x0483, std::nullopt);
     const HidScanResult result = HidScan(session, HidScanMode::Listing, &sink);
     EXPECT_EQ(result.devices, 98);
     EXPECT_EQ(sink.calls.back(), "HID98 Unable to know");
-    EXPECT_TRUE(session.hidDevicePaths[99].empty());
-    ASSERT_TRUE(HidOpen(session, 98));
-    EXPECT_FALSE(HidOpen(session, kHidReleaseEntry));
+    EXPECT_EQ(session.hidDevicePaths.size(), 98u);
+    EXPECT_EQ(HidListedPath(session, 98), Path(97));
+    EXPECT_EQ(HidListedPath(session, 99), "");
+    EXPECT_EQ(fake->Opens(Path(98)), 0) << "the 99th is not probed";
+
+    const int opensBefore = fake->Opens(Path(97));
+    ASSERT_TRUE(HidOpen(session, HidListedPath(session, 98)));
+    EXPECT_TRUE(session.hid.IsOpen());
+    HidRelease(session);
     EXPECT_FALSE(session.hid.IsOpen());
-    EXPECT_EQ(fake->Opens(Path(98)), 0);
+    EXPECT_EQ(fake->Opens(Path(97)), opensBefore + 1);
+    for (int n = 98; n < 100; ++n) EXPECT_EQ(fake->Opens(Path(n)), 0) << Path(n);
+    EXPECT_FALSE(HidOpen(session, HidListedPath(session, 99))) << "a number past the list opens nothing";
+    EXPECT_FALSE(session.hid.IsOpen());
 }
 
 // ---- the window ----
@@ -343,7 +356,7 @@ TEST_F(HidProgrammer, TheConnectedProgrammerIsReachedByItsPathWhenTheListChanges
     hidDevices->SetPlugged(Path(0), false);
     window->OnHidDeviceGone();
     ASSERT_TRUE(window->session.hidMode) << "the connected programmer is still there";
-    EXPECT_EQ(window->session.hidDeviceIndex, 1) << "its entry now";
+    EXPECT_EQ(window->session.hidDeviceIndex, 1) << "its number now";
 
     const std::optional<WireFields> third = hidDevices->Stored(Path(2));
     const std::size_t thirdBodies = hidDevices->Bodies(Path(2)).size();

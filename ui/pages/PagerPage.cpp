@@ -261,7 +261,7 @@ void PagerPage::StartPage() {
     ui.progress->setRange(0, 100);
     ui.progress->setValue(0);
     if (table_.disconnectAtStartWhileLinkClosed && !host_.Session().linkOpen) host_.Disconnect();
-    HidOpen(host_.Session(), kHidReleaseEntry);
+    HidRelease(host_.Session());
 }
 
 void PagerPage::SetPageEnabled(bool enable) {
