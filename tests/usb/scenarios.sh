@@ -55,14 +55,16 @@ removal() { # name, serial end's options, HID end's options, the frame (its body
 if selected remove; then
   removal remove-at-model-query-acm "--unplug-on 3" "" "MIRALDOS?" write "$ACM" /tmp/pager.txt
   removal remove-at-frame-1-acm "--unplug-on 4" "" C1 write "$ACM" /tmp/pager.txt
-  removal remove-at-model-query-hid "" "--unplug-on 3" "MIRALDOS?" write HID1 /tmp/pager.txt
-  removal remove-at-frame-1-hid "" "--unplug-on 4" C1 write HID1 /tmp/pager.txt
+  # Over HID the command asks only the named device who it is, and MIRALDOS sends no version
+  # request there: identify is frame 1, the model query frame 2.
+  removal remove-at-model-query-hid "" "--unplug-on 2" "MIRALDOS?" write HID1 /tmp/pager.txt
+  removal remove-at-frame-1-hid "" "--unplug-on 3" C1 write HID1 /tmp/pager.txt
   for end in acm hid; do
     echo "kept as it was" > /tmp/kept.txt
     if [ $end = acm ]; then
       removal remove-during-read-reply-acm "--unplug-mid-reply 3" "" READ read "$ACM" -o /tmp/kept.txt
     else
-      removal remove-during-read-reply-hid "" "--unplug-mid-reply 3" READ read HID1 -o /tmp/kept.txt
+      removal remove-during-read-reply-hid "" "--unplug-mid-reply 2" READ read HID1 -o /tmp/kept.txt
     fi
     begin
     check remove-during-read-reply-$end-file "the output file changed: $(head -c 200 /tmp/kept.txt)" \
