@@ -33,8 +33,7 @@ bool LinkUp(const ProgrammerSession& session, const std::string& port) {
 }  // namespace
 
 ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress) {
-    session.identifyDone = false;
-    session.linkOpen = false;
+    DropLink(session);
     // A new connection ends the last: its HID programmer is no longer held.
     session.hid.Unclaim();
     if (IsHidName(port)) {
@@ -59,7 +58,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     } else if (portAccepted != 1) {
         portAccepted = 0;
         session.hidMode = false;
-        session.linkOpen = false;
+        DropLink(session);
         return {};
     }
     // The channel's device-gone notice stands for the removal registrations.
@@ -96,16 +95,52 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     return result;
 }
 
+IdentifyDecision DecideAfterIdentify(const ConnectResult& result) {
+    IdentifyDecision decision;
+    decision.model = result.model;
+    switch (result.outcome) {
+        case ConnectOutcome::OpenFailed: decision.next = AfterIdentify::OpenFailed; break;
+        case ConnectOutcome::Unrecognised: decision.next = AfterIdentify::Unrecognised; break;
+        case ConnectOutcome::LinkLost:
+        case ConnectOutcome::Identified:
+            decision.next = result.model && *result.model != PagerModel::Miraldos ? AfterIdentify::ShowModel : AfterIdentify::AskModel;
+            decision.linkLost = result.outcome == ConnectOutcome::LinkLost;
+            break;
+    }
+    return decision;
+}
+
+void TakeModel(ProgrammerSession& session, const std::string& port, const IdentifyDecision& decision, std::optional<PagerModel> chosen) {
+    if (decision.next == AfterIdentify::AskModel) {
+        session.connectedModel = chosen;
+        // Without a fixed model the last choice's flag stays: such a programmer was never told apart.
+        if (decision.model && chosen == PagerModel::Pellwin) session.pellwinViaSelection = true;
+    } else {
+        session.connectedModel = decision.model;
+        if (decision.model == PagerModel::Pellwin) session.pellwinViaSelection = false;
+    }
+    session.connectedPort = port;
+}
+
+bool CompleteConnection(ProgrammerSession& session, const std::string& port) {
+    if (!LinkUp(session, port)) return false;
+    session.identifyDone = true;
+    session.linkOpen = true;
+    return true;
+}
+
+void DropLink(ProgrammerSession& session) {
+    session.identifyDone = false;
+    session.linkOpen = false;
+}
+
 ConnectResult OpenAndIdentify(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress) {
     ConnectResult result = IdentifyOnPort(session, port, progress);
     if (result.outcome != ConnectOutcome::Identified) return result;
-    // A MIRALDOS or an unfixed programmer is told apart by the user; the caller decides.
-    if (result.model && *result.model != PagerModel::Miraldos) {
-        session.connectedModel = result.model;
-        if (*result.model == PagerModel::Pellwin) session.pellwinViaSelection = false;
-    }
+    // The user's choice is the caller's to give.
+    const IdentifyDecision decision = DecideAfterIdentify(result);
+    if (decision.next == AfterIdentify::ShowModel) TakeModel(session, port, decision, decision.model);
     session.connectedPort = port;
-    session.identifyDone = true;
-    session.linkOpen = true;
+    CompleteConnection(session, port);
     return result;
 }
