@@ -9,9 +9,6 @@
 #include "session/ProgrammerSession.h"
 #include "session/StepBar.h"
 
-int portAccepted = 0;
-std::string identifyReply;
-
 std::string IdentifiedWord(const ConnectResult& result) {
     return result.model ? std::string(ModelWord(*result.model)) : std::string(kQuenlark);
 }
@@ -44,19 +41,19 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
         // Held from here to the end of the connection, as a serial port is: a programmer that
         // another process holds gives the failure of a port in use.
         if (!session.hidDevicePath.empty() && !session.hid.Claim(session.hidDevicePath)) {
-            portAccepted = 0;
+            session.portAccepted = false;
             session.hidMode = false;
             return {};
         }
         session.hidMode = true;
-        portAccepted = 1;
+        session.portAccepted = true;
     }
     if (session.channel.open(port, 9600, 8, 2, 0)) {
         session.hidMode = false;
         session.hid.Unclaim();
-        portAccepted = 1;
-    } else if (portAccepted != 1) {
-        portAccepted = 0;
+        session.portAccepted = true;
+    } else if (!session.portAccepted) {
+        session.portAccepted = false;
         session.hidMode = false;
         DropLink(session);
         return {};
@@ -81,7 +78,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     session.replyText.clear();
     const Identity identity = EvaluateIdentify(taken, session.hidReplyText);
     session.versionCode = identity.versionCode;
-    identifyReply = WithoutEvery(StripReply(taken), session.versionCode);
+    session.identifyReply = WithoutEvery(StripReply(taken), session.versionCode);
 
     ConnectResult result;
     result.versionCode = identity.versionCode;

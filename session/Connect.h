@@ -7,12 +7,6 @@
 
 class ProgrammerSession;
 
-// Set when a HID name is given or a serial open succeeds; cleared only when an open failure is
-// handled. While it is set, a failed serial open still goes on to the identify exchange.
-extern int portAccepted;
-// The identity reply of the last attempt, framing and version code removed.
-extern std::string identifyReply;
-
 // "HID" and a decimal index into the HID device table, such as HID1.
 bool IsHidName(const std::string& port);
 
@@ -34,7 +28,7 @@ struct ConnectResult {
 // The word the programmer named itself with, for the log: the model's, or "QUENLARK".
 std::string IdentifiedWord(const ConnectResult& result);
 
-// The identify exchange on `port`: open (a failed open ends here unless portAccepted is set),
+// The identify exchange on `port`: open (a failed open ends here unless session.portAccepted is set),
 // identify, evaluate. `progress` (may be empty) is told the positions 0 to 79 of its waits.
 // Sets the link state up to the evaluation; Identified leaves the success steps to the caller,
 // LinkLost means the identified programmer's link went during the exchange.

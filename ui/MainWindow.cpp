@@ -572,7 +572,7 @@ void MainWindow::OnSerialDeviceGone() {
         BusyState::Hold recheck;
         session.watchedPort.clear();
         Disconnect();
-        identifyReply.clear();
+        session.identifyReply.clear();
         PumpMessagesFor(kReconnectWaits.afterRemovalMs);
         if (!session.channel.running()) {
             PumpMessagesFor(kReconnectWaits.beforeRecheckMs);
