@@ -25,25 +25,28 @@ int ConnectProgrammer(CliSession& cli, const std::string& typedPort, ConnectResu
         result = OpenAndIdentify(cli.session, port, [&progress](int position) { progress.Show(position); });
     }
     cli.EndExchange();
-    switch (result.outcome) {
-        case ConnectOutcome::OpenFailed:
+    const IdentifyDecision decision = DecideAfterIdentify(result);
+    switch (decision.next) {
+        case AfterIdentify::OpenFailed:
             // The window's open failure ends the connection before it reports.
             LogEvent("disc", "");
             Fail(kPortOpenError);
             // The window's text, then what a dealer can act on.
             PrintError(cli.session.channel.devicePath() + ": " + cli.session.channel.OpenFailure() + "\n");
             return kExitNoProgrammer;
-        case ConnectOutcome::Unrecognised:
+        case AfterIdentify::Unrecognised:
             cli.session.channel.close();
             Fail(UnrecognisedReplyError(port));
             return kExitNoProgrammer;
-        case ConnectOutcome::LinkLost:
-            LogEvent("psuc", IdentifiedWord(result));
-            Fail(kUsbDisabledError);
-            LogEvent("disc", "");
-            return kExitExchangeFailed;
-        case ConnectOutcome::Identified:
+        case AfterIdentify::ShowModel:
+        case AfterIdentify::AskModel:
             break;
+    }
+    if (decision.linkLost) {
+        LogEvent("psuc", IdentifiedWord(result));
+        Fail(kUsbDisabledError);
+        LogEvent("disc", "");
+        return kExitExchangeFailed;
     }
     return kExitSuccess;
 }
@@ -52,14 +55,14 @@ int ConnectPage(CliSession& cli, const std::string& port, const std::string& sel
     ConnectResult result;
     if (const int failed = ConnectProgrammer(cli, port, result); failed != kExitSuccess) return failed;
     ProgrammerSession& session = cli.session;
-    if (!result.model || *result.model == PagerModel::Miraldos) {
+    const IdentifyDecision decision = DecideAfterIdentify(result);
+    if (decision.next == AfterIdentify::AskModel) {
         const std::optional<PagerModel> chosen = ModelFromWord(selection);
         if (chosen != PagerModel::Miraldos && chosen != PagerModel::Pellwin) {
             PrintError("quenlark-cli: --model is MIRALDOS or PELLWIN\n");
             return kExitUsage;
         }
-        session.connectedModel = chosen;
-        if (result.model && chosen == PagerModel::Pellwin) session.pellwinViaSelection = true;
+        TakeModel(session, session.connectedPort, decision, chosen);
     }
     LogEvent("psuc", ConnectedModelWord(session));
     model = *session.connectedModel;

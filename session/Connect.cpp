@@ -9,9 +9,6 @@
 #include "session/ProgrammerSession.h"
 #include "session/StepBar.h"
 
-int portAccepted = 0;
-std::string identifyReply;
-
 std::string IdentifiedWord(const ConnectResult& result) {
     return result.model ? std::string(ModelWord(*result.model)) : std::string(kQuenlark);
 }
@@ -33,8 +30,7 @@ bool LinkUp(const ProgrammerSession& session, const std::string& port) {
 }  // namespace
 
 ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress) {
-    session.identifyDone = false;
-    session.linkOpen = false;
+    DropLink(session);
     // A new connection ends the last: its HID programmer is no longer held.
     session.hid.Unclaim();
     if (IsHidName(port)) {
@@ -44,21 +40,21 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
         // Held from here to the end of the connection, as a serial port is: a programmer that
         // another process holds gives the failure of a port in use.
         if (!session.hidDevicePath.empty() && !session.hid.Claim(session.hidDevicePath)) {
-            portAccepted = 0;
+            session.portAccepted = false;
             session.hidMode = false;
             return {};
         }
         session.hidMode = true;
-        portAccepted = 1;
+        session.portAccepted = true;
     }
     if (session.channel.open(port, 9600, 8, 2, 0)) {
         session.hidMode = false;
         session.hid.Unclaim();
-        portAccepted = 1;
-    } else if (portAccepted != 1) {
-        portAccepted = 0;
+        session.portAccepted = true;
+    } else if (!session.portAccepted) {
+        session.portAccepted = false;
         session.hidMode = false;
-        session.linkOpen = false;
+        DropLink(session);
         return {};
     }
     // The channel's device-gone notice stands for the removal registrations.
@@ -81,7 +77,7 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     session.replyText.clear();
     const Identity identity = EvaluateIdentify(taken, session.hidReplyText);
     session.versionCode = identity.versionCode;
-    identifyReply = WithoutEvery(StripReply(taken), session.versionCode);
+    session.identifyReply = WithoutEvery(StripReply(taken), session.versionCode);
 
     ConnectResult result;
     result.versionCode = identity.versionCode;
@@ -95,16 +91,52 @@ ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port
     return result;
 }
 
+IdentifyDecision DecideAfterIdentify(const ConnectResult& result) {
+    IdentifyDecision decision;
+    decision.model = result.model;
+    switch (result.outcome) {
+        case ConnectOutcome::OpenFailed: decision.next = AfterIdentify::OpenFailed; break;
+        case ConnectOutcome::Unrecognised: decision.next = AfterIdentify::Unrecognised; break;
+        case ConnectOutcome::LinkLost:
+        case ConnectOutcome::Identified:
+            decision.next = result.model && *result.model != PagerModel::Miraldos ? AfterIdentify::ShowModel : AfterIdentify::AskModel;
+            decision.linkLost = result.outcome == ConnectOutcome::LinkLost;
+            break;
+    }
+    return decision;
+}
+
+void TakeModel(ProgrammerSession& session, const std::string& port, const IdentifyDecision& decision, std::optional<PagerModel> chosen) {
+    if (decision.next == AfterIdentify::AskModel) {
+        session.connectedModel = chosen;
+        // Without a fixed model the last choice's flag stays: such a programmer was never told apart.
+        if (decision.model && chosen == PagerModel::Pellwin) session.pellwinViaSelection = true;
+    } else {
+        session.connectedModel = decision.model;
+        if (decision.model == PagerModel::Pellwin) session.pellwinViaSelection = false;
+    }
+    session.connectedPort = port;
+}
+
+bool CompleteConnection(ProgrammerSession& session, const std::string& port) {
+    if (!LinkUp(session, port)) return false;
+    session.identifyDone = true;
+    session.linkOpen = true;
+    return true;
+}
+
+void DropLink(ProgrammerSession& session) {
+    session.identifyDone = false;
+    session.linkOpen = false;
+}
+
 ConnectResult OpenAndIdentify(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress) {
     ConnectResult result = IdentifyOnPort(session, port, progress);
     if (result.outcome != ConnectOutcome::Identified) return result;
-    // A MIRALDOS or an unfixed programmer is told apart by the user; the caller decides.
-    if (result.model && *result.model != PagerModel::Miraldos) {
-        session.connectedModel = result.model;
-        if (*result.model == PagerModel::Pellwin) session.pellwinViaSelection = false;
-    }
+    // The user's choice is the caller's to give.
+    const IdentifyDecision decision = DecideAfterIdentify(result);
+    if (decision.next == AfterIdentify::ShowModel) TakeModel(session, port, decision, decision.model);
     session.connectedPort = port;
-    session.identifyDone = true;
-    session.linkOpen = true;
+    CompleteConnection(session, port);
     return result;
 }

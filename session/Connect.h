@@ -7,12 +7,6 @@
 
 class ProgrammerSession;
 
-// Set when a HID name is given or a serial open succeeds; cleared only when an open failure is
-// handled. While it is set, a failed serial open still goes on to the identify exchange.
-extern int portAccepted;
-// The identity reply of the last attempt, framing and version code removed.
-extern std::string identifyReply;
-
 // "HID" and a decimal number in the HID device list, such as HID1.
 bool IsHidName(const std::string& port);
 
@@ -34,11 +28,43 @@ struct ConnectResult {
 // The word the programmer named itself with, for the log: the model's, or "QUENLARK".
 std::string IdentifiedWord(const ConnectResult& result);
 
-// The identify exchange on `port`: open (a failed open ends here unless portAccepted is set),
+// The identify exchange on `port`: open (a failed open ends here unless session.portAccepted is set),
 // identify, evaluate. `progress` (may be empty) is told the positions 0 to 79 of its waits.
 // Sets the link state up to the evaluation; Identified leaves the success steps to the caller,
 // LinkLost means the identified programmer's link went during the exchange.
 ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);
+
+// What follows an identify reply. The window and the command line both act on it, so that a
+// programmer is taken for the same model on either.
+enum class AfterIdentify {
+    OpenFailed,    // the port did not open: report it, the connection ends
+    Unrecognised,  // no programmer's word in the reply: close the port and report
+    ShowModel,     // a programmer of a fixed model: its page
+    AskModel,      // a MIRALDOS (it may hold a PELLWIN pager) or one without a fixed model: the user chooses
+};
+
+struct IdentifyDecision {
+    AfterIdentify next = AfterIdentify::OpenFailed;
+    // The identified programmer's model (ShowModel: the page's; AskModel: MIRALDOS or none).
+    std::optional<PagerModel> model;
+    // Identified, but the link went during the exchange. The command line ends at once; the
+    // window runs its success steps first and finds the loss again in CompleteConnection.
+    bool linkLost = false;
+};
+
+IdentifyDecision DecideAfterIdentify(const ConnectResult& result);
+
+// Only for ShowModel or AskModel: the model the pages work as, `chosen` by the user when asked
+// (ignored for ShowModel), and the port it is connected on. The select-type dialog's PELLWIN on a
+// MIRALDOS programmer runs PELLWIN's commands as chosen; a PELLWIN programmer's run as its own.
+void TakeModel(ProgrammerSession& session, const std::string& port, const IdentifyDecision& decision, std::optional<PagerModel> chosen);
+
+// The end of a connection's start: false when the link went meanwhile, else linkOpen and
+// identifyDone are set.
+bool CompleteConnection(ProgrammerSession& session, const std::string& port);
+
+// A connection that ends or starts again: no link, no identified programmer.
+void DropLink(ProgrammerSession& session);
 
 // IdentifyOnPort, and after Identified the link state as the window sets it: linkOpen,
 // identifyDone, connectedPort, and connectedModel when the programmer's model is fixed (not a

@@ -42,6 +42,11 @@ public:
     std::string identifyFrame;
     bool linkOpen = false;
     bool identifyDone = false;
+    // Set when a HID name is given or a serial open succeeds; cleared only when an open failure is
+    // handled. While it is set, a failed serial open still goes on to the identify exchange.
+    bool portAccepted = false;
+    // The identity reply of the last attempt, framing and version code removed.
+    std::string identifyReply;
     // The programmer was a MIRALDOS that the user chose to run as a PELLWIN.
     bool pellwinViaSelection = false;
     AccessLevel accessLevel = AccessLevel::Master;

@@ -439,17 +439,16 @@ void ReportToPortCheck(const MainWindow& window, const std::string& message) {
 }  // namespace
 
 void MainWindow::ConnectToPort(const std::string& port) {
-    session.identifyDone = false;
-    session.linkOpen = false;
+    DropLink(session);
     if (!(session.channel.running() && session.hidMode)) {
         for (int id : {ids::main::kUsbPorts, ids::main::kDisconnect, ids::main::kConnection, ids::main::kReconnect}) Control(id)->setEnabled(false);
-        const ConnectResult result = IdentifyOnPort(session, port, PortCheckBar(*this));
-        switch (result.outcome) {
-            case ConnectOutcome::OpenFailed: OnOpenFailure(port); break;
-            case ConnectOutcome::Unrecognised: OnUnrecognisedReply(port); break;
+        const IdentifyDecision decision = DecideAfterIdentify(IdentifyOnPort(session, port, PortCheckBar(*this)));
+        switch (decision.next) {
+            case AfterIdentify::OpenFailed: OnOpenFailure(port); break;
+            case AfterIdentify::Unrecognised: OnUnrecognisedReply(port); break;
             // A link lost during the exchange is found again after the success steps.
-            case ConnectOutcome::Identified:
-            case ConnectOutcome::LinkLost: OnIdentified(port, result.model); break;
+            case AfterIdentify::ShowModel:
+            case AfterIdentify::AskModel: OnIdentified(port, decision); break;
         }
     }
     FinishConnect(port);
@@ -468,22 +467,18 @@ void MainWindow::OnOpenFailure(const std::string& port) {
     LogEvent("pfai", kPortOpenError);
 }
 
-void MainWindow::OnIdentified(const std::string& port, std::optional<PagerModel> model) {
-    // A MIRALDOS programmer may hold a PELLWIN pager; one without a fixed model (none) holds either.
-    if (!model || *model == PagerModel::Miraldos) {
+void MainWindow::OnIdentified(const std::string& port, const IdentifyDecision& decision) {
+    std::optional<PagerModel> chosen;
+    if (decision.next == AfterIdentify::AskModel) {
         SelectTypeDialog select(this);
         prompts::RunModal(select);
-        session.connectedModel = select.Selection();
-        if (!model) prompts::Message(this, QString::fromStdString(ConnectedModelWord(session)));
-        if (model && select.Selection() == PagerModel::Pellwin) session.pellwinViaSelection = true;
-    } else {
-        session.connectedModel = model;
-        if (*model == PagerModel::Pellwin) session.pellwinViaSelection = false;
+        chosen = select.Selection();
     }
+    TakeModel(session, port, decision, chosen);
+    if (decision.next == AfterIdentify::AskModel && !decision.model) prompts::Message(this, QString::fromStdString(ConnectedModelWord(session)));
     RecordConnectionAndReport();
     LogEvent("psuc", ConnectedModelWord(session));
     session.replyText.clear();
-    session.connectedPort = port;
     SetStatusLine(port + " connect / mode : " + ConnectedModelWord(session));
     Control(ids::main::kUsbPorts)->setEnabled(false);
     Control(ids::main::kMode1)->setEnabled(false);
@@ -495,11 +490,7 @@ void MainWindow::OnIdentified(const std::string& port, std::optional<PagerModel>
     Control(ids::main::kDisconnect)->show();
     Control(ids::main::kDisconnect)->setEnabled(true);
     StartTimer(kClearResponseTimer, kConnectWaits.replyClearAfterMs);
-    if (session.channel.running() || IsHidName(port)) {
-        session.identifyDone = true;
-        session.linkOpen = true;
-        return;
-    }
+    if (CompleteConnection(session, port)) return;
     // The link vanished while the reply was awaited.
     ReportToPortCheck(*this, kUsbDisabledError);
     LogEvent("pfai", kUsbDisabledError);
@@ -508,7 +499,7 @@ void MainWindow::OnIdentified(const std::string& port, std::optional<PagerModel>
 
 void MainWindow::OnUnrecognisedReply(const std::string& port) {
     SetStatusLine("");
-    session.linkOpen = false;
+    DropLink(session);
     Control(ids::main::kConnection)->setEnabled(true);
     Control(ids::main::kConnection)->show();
     session.channel.close();
@@ -581,7 +572,7 @@ void MainWindow::OnSerialDeviceGone() {
         BusyState::Hold recheck;
         session.watchedPort.clear();
         Disconnect();
-        identifyReply.clear();
+        session.identifyReply.clear();
         PumpMessagesFor(kReconnectWaits.afterRemovalMs);
         if (!session.channel.running()) {
             PumpMessagesFor(kReconnectWaits.beforeRecheckMs);

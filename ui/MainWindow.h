@@ -11,6 +11,7 @@
 
 #include "ui/ConnectionHost.h"
 #include "ui/pages/PageHost.h"
+#include "session/Connect.h"
 #include "session/ProgrammerSession.h"
 
 class PagerPage;
@@ -126,9 +127,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Steps of ConnectToPort (app/Connection.cpp).
+    // Steps of ConnectToPort.
     void OnOpenFailure(const std::string& port);
-    void OnIdentified(const std::string& port, std::optional<PagerModel> model);
+    void OnIdentified(const std::string& port, const IdentifyDecision& decision);
     void OnUnrecognisedReply(const std::string& port);
     void FinishConnect(const std::string& port);
 

@@ -35,12 +35,10 @@ protected:
         // Only the simulators registered in the program folder; the machine's own ports stay out.
         SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
         SearchState() = {};
-        portAccepted = 0;
     }
     void TearDown() override {
         sims.clear();
         SetSystemSerialPortLister({});
-        portAccepted = 0;
     }
     std::string StartSim(const QStringList& arguments) {
         sims.push_back(std::make_unique<SimulatorProcess>(folder.Path(), "quenlark-sim-" + std::to_string(sims.size() + 1)));
@@ -107,7 +105,8 @@ TEST_F(SessionLink, OpenAndIdentifyGivesATypedOutcomeAndTheLinkState) {
         SCOPED_TRACE(c.name);
         session.connectedModel.reset();
         session.connectedPort.clear();
-        portAccepted = 0;
+        // One session serves every case: an accepted port of the last would open the way.
+        session.portAccepted = false;
         const std::string port = c.simulator.isEmpty() ? folder.Path() + "/no-such-port" : StartSim(c.simulator);
         std::vector<int> positions;
 
@@ -121,7 +120,7 @@ TEST_F(SessionLink, OpenAndIdentifyGivesATypedOutcomeAndTheLinkState) {
         EXPECT_EQ(session.identifyDone, c.identifyDone);
         EXPECT_EQ(session.connectedPort, c.identifyDone ? port : std::string());
         EXPECT_EQ(positions.size(), c.outcome == ConnectOutcome::OpenFailed ? 0u : 80u);
-        EXPECT_EQ(portAccepted, c.outcome == ConnectOutcome::OpenFailed ? 0 : 1);
+        EXPECT_EQ(session.portAccepted, c.outcome != ConnectOutcome::OpenFailed);
         session.channel.close();
         sims.clear();
     }

@@ -14,10 +14,7 @@ namespace {
 
 struct SessionOnFake {
     explicit SessionOnFake(std::unique_ptr<FakeSerialTransport> transport)
-        : fake(*transport), session(std::move(transport)) {
-        portAccepted = 0;
-    }
-    ~SessionOnFake() { portAccepted = 0; }
+        : fake(*transport), session(std::move(transport)) {}
     FakeSerialTransport& fake;
     ProgrammerSession session;
     SessionReceiver receiver{session, {}};

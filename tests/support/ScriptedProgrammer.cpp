@@ -60,7 +60,6 @@ void ScriptedProgrammers::Unplug(const std::string& path) {
 void ProgrammerFixture::SetUp() {
     SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
     SearchState() = {};
-    portAccepted = 0;
     Start();
     // HID programmers are the fake's only: none unless a test adds them.
     window->session.hid.UseTransport(hidDevices);
@@ -78,7 +77,6 @@ void ProgrammerFixture::TearDown() {
         window->session.hid.Release();
     }
     SetSystemSerialPortLister({});
-    portAccepted = 0;
 }
 
 void ProgrammerFixture::WritePorts(const std::vector<std::pair<std::string, std::string>>& entries) {

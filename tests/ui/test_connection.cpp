@@ -152,7 +152,7 @@ TEST_F(Connection, UnrecognisedReplyReturnsTheDialogToReady) {
     dialog->show();
     window->ConnectToPort(port);
     const std::string error = "ERROR : <!> " + port + " - Please confirm 'Port'";
-    EXPECT_EQ(identifyReply, "TO");
+    EXPECT_EQ(window->session.identifyReply, "TO");
     EXPECT_EQ(Message(*dialog), QString::fromStdString(error));
     EXPECT_EQ(LogLines("[CF]"), QStringList{QString::fromStdString("[CF]-[09:30:00]-[connection fail]" + error)});
     EXPECT_EQ(window->StatusLine(), "");
@@ -180,17 +180,17 @@ TEST_F(Connection, OpenFailureUnlessAPortWasAcceptedBefore) {
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], "[DB]-[09:30:00]-[disconnect button press]");
     EXPECT_EQ(log.back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error.");
-    EXPECT_EQ(portAccepted, 0);
+    EXPECT_FALSE(window->session.portAccepted);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->ConnectionButton()->isEnabled());
 
     // Once a serial open has succeeded the flag stays set, and a port that cannot be opened goes
     // on to the identify exchange, which finds nothing.
     window->ConnectToPort(programmers.Add("\x01TORVEKV-10\x03\x04"s));
-    ASSERT_EQ(portAccepted, 1);
+    ASSERT_TRUE(window->session.portAccepted);
     OpenPortCheck();
     window->ConnectToPort(missing);
-    EXPECT_EQ(portAccepted, 1);
+    EXPECT_TRUE(window->session.portAccepted);
     EXPECT_EQ(Message(*dialog), QString::fromStdString("ERROR : <!> " + missing + " - Please confirm 'Port'"));
 }
 
