@@ -91,17 +91,18 @@ wait_gone() {
   return 1
 }
 
+# The programmer's model: MIRALDOS unless a scenario plugs in another.
 SIMS=()
 # The programmer's two ends. /dev/hidg0 exists only while the gadget is bound: the HID end starts
 # after the bind (the serial port stays).
 start_tty_sim() { # extra options
-  "$bin/quenlark-sim" --model MIRALDOS --tty /dev/ttyGS0 --udc "$UDC" --record /tmp/sim-tty.record $1 >/dev/null 2>>/tmp/sim.err &
+  "$bin/quenlark-sim" --model "${SIM_MODEL:-MIRALDOS}" --tty /dev/ttyGS0 --udc "$UDC" --record /tmp/sim-tty.record $1 >/dev/null 2>>/tmp/sim.err &
   SIMS+=($!)
 }
 start_hid_sim() { # extra options
   local i
   for i in $(seq 1 50); do [ -e /dev/hidg0 ] && break; sleep 0.1; done
-  "$bin/quenlark-sim" --model MIRALDOS --hidg /dev/hidg0 --udc "$UDC" --record /tmp/sim-hid.record $1 >/dev/null 2>>/tmp/sim.err &
+  "$bin/quenlark-sim" --model "${SIM_MODEL:-MIRALDOS}" --hidg /dev/hidg0 --udc "$UDC" --record /tmp/sim-hid.record $1 >/dev/null 2>>/tmp/sim.err &
   SIMS+=($!)
 }
 stop_sims() {

@@ -31,13 +31,16 @@ command -v qemu-system-x86_64 >/dev/null || need+=(qemu-system-x86)
 command -v cpio >/dev/null || need+=(cpio)
 command -v modinfo >/dev/null || need+=(kmod)
 command -v file >/dev/null || need+=(file)
+# The window program's scenario: a display server and a hand on its mouse and keys.
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v xdotool >/dev/null || need+=(xdotool)
 if [ ${#need[@]} -gt 0 ]; then
   echo "usb bench: installing ${need[*]}"
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}" >/dev/null 2>&1 \
     || skip "cannot install ${need[*]}"
 fi
 command -v qemu-system-x86_64 >/dev/null || skip "no qemu-system-x86_64"
-for program in quenlark-cli quenlark-sim; do
+for program in quenlark quenlark-cli quenlark-sim; do
   [ -x "$build/bin/$program" ] || { echo "usb bench: FAIL: $build/bin/$program is not built"; exit 1; }
 done
 

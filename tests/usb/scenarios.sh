@@ -147,6 +147,88 @@ if selected hid-write-load; then
   check hid-write-load "$fails of 20 HID WRITEs failed under load" test "$fails" = 0
 fi
 
+# The window program under Xvfb: a portable copy in a tmpfs folder (its Quenlark.ini, with one
+# connection made before, and its day log beside it), driven with xdotool. Its port check lists the
+# programmer's HID end first (HID rows come before the serial ports): the scenario ticks that row,
+# connects, pulls the programmer out, answers the "USB has been disabled" box, plugs it in again and
+# connects anew. What happened is read from the program's own log and its windows' titles.
+if selected window; then
+  # A TORVEK programmer: a MIRALDOS one would have the user choose the model in one more dialog.
+  SIM_MODEL=TORVEK
+  replug "" ""
+  win=/tmp/win
+  rm -rf $win /tmp/win-home && mkdir -p $win /tmp/win-home/.config/Quenlark
+  cp "$bin/quenlark" "$bin/60-quenlark.rules" $win/
+  printf 'QUENLARK-SETUP\nver1.0\n1\n' > $win/Quenlark.ini
+  # The per-user store's version matches the file's: no "You need a driver update." at the start.
+  printf '[General]\nVer=ver1.0\n' > /tmp/win-home/.config/Quenlark/Quenlark.conf
+  wlog="$win/LOG/[$(date +%F)]_Quenlark_log.txt"
+  Xvfb :7 -screen 0 1024x768x24 -nolisten tcp > /tmp/xvfb.err 2>&1 &
+  xvfb=$!
+  export DISPLAY=:7
+  for i in $(seq 1 50); do [ -e /tmp/.X11-unix/X7 ] && break; sleep 0.2; done
+  HOME=/tmp/win-home QT_QPA_PLATFORM=xcb $win/quenlark > /tmp/window.err 2>&1 &
+  window=$!
+  # The first visible window whose title matches, within `tries` quarter seconds.
+  shown() { # title regex, tries
+    local i w
+    for i in $(seq 1 "${2:-120}"); do
+      w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+      [ -n "$w" ] && { echo "$w"; return 0; }
+      sleep 0.25
+    done
+    return 1
+  }
+  # Until the log has a line matching, after its first `skip` lines.
+  logged() { # regex, tries, skip
+    local i
+    for i in $(seq 1 "${2:-120}"); do
+      tail -n +"$((${3:-0} + 1))" "$wlog" 2>/dev/null | grep -aq "$1" && return 0
+      sleep 0.25
+    done
+    return 1
+  }
+  lines_now() { cat "$wlog" 2>/dev/null | wc -l; }
+  # Tick the first row of the port check dialog and press its Connection. Both are disabled while
+  # the search runs, so the pair is tried again until the connection is tried: a tick that came
+  # too early changes nothing, a press without a tick only says to select a port.
+  connect_first_row() { # lines of the log before the search
+    local dialog i
+    dialog=$(shown "QUENLARK PORT CHECK") || return 1
+    for i in $(seq 1 40); do
+      xdotool mousemove --window "$dialog" 43 68 click 1
+      sleep 0.3
+      xdotool mousemove --window "$dialog" 259 211 click 1
+      logged "connection try" 4 "$1" && break
+    done
+    logged "connection success\]--TORVEK" 80 "$1"
+  }
+  begin
+  connect_first_row 0
+  check window-port-check-and-connection "no TORVEK connection: $(tr -d '\r' < "$wlog" 2>/dev/null | tr '\n' '|')" \
+    bash -c 'grep -aq "connection try\]--TORVEK" "$0" && ! xdotool search --onlyvisible --name "QUENLARK PORT CHECK" >/dev/null' "$wlog"
+  begin
+  before=$(lines_now)
+  unbind programmer
+  box=$(shown "^QUENLARK$" 60)
+  [ -n "$box" ] && { xdotool windowfocus "$box" key Return 2>/dev/null || xdotool key Return; }
+  check window-removal-usb-disabled-box "no \"USB has been disabled\" box: $(tail -n +$((before + 1)) "$wlog" 2>/dev/null | tr -d '\r' | tr '\n' '|')" \
+    bash -c '[ -n "$0" ] && tail -n +$(($1 + 1)) "$2" | tr -d "\r" | grep -aq "\[usb disabled\]$"' "$box" "$before" "$wlog"
+  begin
+  replug "" ""
+  before=$(lines_now)
+  main=$(shown "QUENLARK ver") && xdotool mousemove --window "$main" 317 19 click 1
+  connect_first_row "$before"
+  check window-new-connection "no new connection: $(tail -n +$((before + 1)) "$wlog" 2>/dev/null | tr -d '\r' | tr '\n' '|')" \
+    bash -c 'tail -n +$(($0 + 1)) "$1" | grep -aq "connection button press" && tail -n +$(($0 + 1)) "$1" | grep -aq "connection success\]--TORVEK"' "$before" "$wlog"
+  tr -d '\r' < "$wlog" | grep -a . | sed 's/^/INFO window log: /'
+  kill $window 2>/dev/null; wait $window 2>/dev/null
+  kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
+  unset DISPLAY
+  SIM_MODEL=
+  if [ ${#wanted[@]} -gt 0 ] && selected ports-unread; then replug "" ""; fi
+fi
+
 # A port whose device takes no bytes (the other vendor's, plugged in again with nobody reading its
 # end): the search must still end in a few seconds and list the programmer. It does not yet: the
 # identify frame stays queued in cdc-acm and closing the probed port waits out the driver's 30 s
