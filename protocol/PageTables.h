@@ -27,6 +27,16 @@ enum class StartCapcodes {
     DeriveThenModeRoutine,          // derive, then arm and run the mode routine
 };
 
+// A step that a user's choice in a list runs on the page, in the order its table lists them.
+enum class ChoiceStep {
+    DeriveCapcodes,
+    UpdateCapcode2,
+    SwitchFormUnlessTyped,  // the capcode form of the Multiple, unless the CAPCODE box is checked
+    MultipleChanged,        // the Multiple-change handler
+    ApplyMode,              // the mode routine
+    TorvekModeChange,       // a new Base ID list, capcode 2 pointing at its first entry, the box rule
+};
+
 struct PageTable {
     std::optional<PagerModel> model;  // none for the idle page
     BaseIdList baseIds;        // the list at page start (TORVEK: the mode routine rebuilds it by Mode)
@@ -41,6 +51,11 @@ struct PageTable {
     ModeListRule modeList;
     StartCapcodes startCapcodes;
     bool disconnectAtStartWhileLinkClosed;
+    // What the user's choice runs: in the Base ID list, in the Mode list (once the page start has
+    // armed the mode routine), in the invisible write counter.
+    std::span<const ChoiceStep> baseIdChosen = {};
+    std::span<const ChoiceStep> modeChosen = {};
+    std::span<const ChoiceStep> writeCounterChosen = {};
 };
 
 // The idle page's template carries the PELLWIN lists; the page never reads them.

@@ -126,6 +126,12 @@ const std::vector<std::string_view>& BaseIdTemplate() {
     return views;
 }
 
+// The user's choices: a Base ID recomputes capcode 2, derives and keeps the Multiple's form.
+constexpr ChoiceStep kBaseIdChosen[] = {ChoiceStep::UpdateCapcode2, ChoiceStep::DeriveCapcodes,
+                                        ChoiceStep::SwitchFormUnlessTyped};
+// Only a program chooses in the invisible write counter; it derives like a Base ID change.
+constexpr ChoiceStep kWriteCounterChosen[] = {ChoiceStep::DeriveCapcodes};
+
 const PageTable& Table() {
     static const PageTable table{
         .model = PagerModel::Miraldos,
@@ -141,6 +147,8 @@ const PageTable& Table() {
         .modeList = ModeListRule::DisabledAtStart,
         .startCapcodes = StartCapcodes::Derive,
         .disconnectAtStartWhileLinkClosed = false,
+        .baseIdChosen = kBaseIdChosen,
+        .writeCounterChosen = kWriteCounterChosen,
     };
     return table;
 }

@@ -141,6 +141,12 @@ NextPager NextPagerOf(const PagerSettings& s) {
     return next;
 }
 
+// The user's choices: a Base ID derives, keeps the Multiple's form and recomputes capcode 2. The
+// Mode list holds "none" and stays disabled; a choice would run the mode routine.
+constexpr ChoiceStep kBaseIdChosen[] = {ChoiceStep::DeriveCapcodes, ChoiceStep::SwitchFormUnlessTyped,
+                                        ChoiceStep::UpdateCapcode2};
+constexpr ChoiceStep kModeChosen[] = {ChoiceStep::ApplyMode};
+
 const PageTable& Table() {
     static const PageTable table{
         .model = PagerModel::Pellwin,
@@ -156,6 +162,8 @@ const PageTable& Table() {
         .modeList = ModeListRule::AlwaysDisabled,
         .startCapcodes = StartCapcodes::DeriveThenModeRoutine,
         .disconnectAtStartWhileLinkClosed = true,
+        .baseIdChosen = kBaseIdChosen,
+        .modeChosen = kModeChosen,
     };
     return table;
 }

@@ -120,6 +120,12 @@ constexpr Check kWriteChecks[] = {
     C::Capcode4Multiple8, C::Capcode2Multiple8,   C::Capcode2RangeTorvek,  C::FrequencyRange,
     C::CapcodeLengths,    C::LocationCharacters,  C::PagerNumberNotZero};
 
+// The user's choices: a Base ID derives and runs the Multiple rule; a Mode brings its list, capcode 2
+// pointing at its first entry, then the mode routine.
+constexpr ChoiceStep kBaseIdChosen[] = {ChoiceStep::DeriveCapcodes, ChoiceStep::MultipleChanged};
+constexpr ChoiceStep kModeChosen[] = {ChoiceStep::TorvekModeChange, ChoiceStep::ApplyMode,
+                                      ChoiceStep::SwitchFormUnlessTyped};
+
 const PageTable& Table() {
     static const PageTable table{
         .model = PagerModel::Torvek,
@@ -135,6 +141,8 @@ const PageTable& Table() {
         .modeList = ModeListRule::FollowsPage,
         .startCapcodes = StartCapcodes::ModeRoutineThenFirstBaseId,
         .disconnectAtStartWhileLinkClosed = false,
+        .baseIdChosen = kBaseIdChosen,
+        .modeChosen = kModeChosen,
     };
     return table;
 }
