@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Programmer.h"
-#include "cli/SettingsPage.h"
+#include "cli/TerminalPage.h"
 #include "protocol/SettingsTextFile.h"
 #include "session/AtomicFile.h"
 #include "session/ReadSequence.h"
@@ -36,17 +36,18 @@ int ReadCommand(const CliArguments& arguments) {
     PagerModel model{};
     if (const int failed = ConnectPage(cli, port, selection, model); failed != kExitSuccess) return failed;
 
-    SettingsPage page(model);
+    TerminalPage terminal(model);
+    const PageModel& page = terminal.page;
     ReadResult result;
     {
         ProgressLine progress("Read");
-        page.ShowProgressOn(&progress);
-        result = RunRead(cli.session, model, page);
-        page.ShowProgressOn(nullptr);
+        terminal.ShowProgressOn(&progress);
+        result = RunRead(cli.session, model, terminal.target);
+        terminal.ShowProgressOn(nullptr);
     }
     cli.EndExchange();
     if (result.outcome != ReadOutcome::Success) {
-        PrintError(page.LogLine() + "\n");
+        PrintError(page.LogLine().value_or("") + "\n");
         return kExitExchangeFailed;
     }
 

@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Programmer.h"
-#include "cli/SettingsPage.h"
+#include "cli/TerminalPage.h"
 #include "device/RegularFile.h"
 #include "device/StopSignals.h"
 #include "protocol/SettingsTextFile.h"
@@ -19,7 +19,7 @@
 namespace {
 
 // LOAD as the page runs it: the file refused whole or applied in its order, with the same log lines.
-bool LoadFile(SettingsPage& page, PagerModel model, const std::string& bytes, AccessLevel accessLevel) {
+bool LoadFile(PageModel& page, PagerModel model, const std::string& bytes, AccessLevel accessLevel) {
     LogEvent("load", "");
     const SettingsFileLoad load = ParseSettingsTextFile(model, bytes, accessLevel);
     if (load.outcome != LoadOutcome::Loaded) {
@@ -40,14 +40,14 @@ std::string WrittenLine(const PagerSettings& written, const std::string& logLine
     return line + "\n";
 }
 
-enum class NextPager { Write, Stop, InputEnded };
+enum class NextStep { Write, Stop, InputEnded };
 
 // Enter goes on to the next pager, "q" stops; the end of the input ends the batch short.
-NextPager AskForNextPager(const PagerSettings& next) {
+NextStep AskForNextPager(const PagerSettings& next) {
     PrintError("Next: Pager Number " + next.pagerNumber + ". Enter: write it, q: stop\n");
     const std::optional<std::string> answer = ReadInputLine();
-    if (!answer) return NextPager::InputEnded;
-    return answer->empty() || ((*answer)[0] != 'q' && (*answer)[0] != 'Q') ? NextPager::Write : NextPager::Stop;
+    if (!answer) return NextStep::InputEnded;
+    return answer->empty() || ((*answer)[0] != 'q' && (*answer)[0] != 'Q') ? NextStep::Write : NextStep::Stop;
 }
 
 // --count: a whole number of pagers from 1 up, digits only.
@@ -95,16 +95,17 @@ int WriteCommand(const CliArguments& arguments) {
     PagerModel model{};
     if (const int failed = ConnectPage(cli, port, selection, model); failed != kExitSuccess) return failed;
 
-    SettingsPage page(model);
+    TerminalPage terminal(model);
+    PageModel& page = terminal.page;
     if (!LoadFile(page, model, bytes, cli.session.accessLevel)) return kExitCheckFailed;
 
     for (int pager = 1; pager <= count; ++pager) {
-        const NextPager next = pager > 1 ? AskForNextPager(page.Settings()) : NextPager::Write;
-        if (next == NextPager::Stop) {
+        const NextStep next = pager > 1 ? AskForNextPager(page.Settings()) : NextStep::Write;
+        if (next == NextStep::Stop) {
             PrintError("Stopped; pagers written: " + std::to_string(pager - 1) + "\n");
             return kExitSuccess;
         }
-        if (next == NextPager::InputEnded) {
+        if (next == NextStep::InputEnded) {
             PrintError("Stopped: the input ended; pagers written: " + std::to_string(pager - 1) + " of " +
                        std::to_string(count) + "\n");
             return kExitInputEnded;
@@ -113,9 +114,9 @@ int WriteCommand(const CliArguments& arguments) {
         WriteResult result;
         {
             ProgressLine progress("Write");
-            page.ShowProgressOn(&progress);
-            result = RunWrite(cli.session, model, page);
-            page.ShowProgressOn(nullptr);
+            terminal.ShowProgressOn(&progress);
+            result = RunWrite(cli.session, model, terminal.target);
+            terminal.ShowProgressOn(nullptr);
         }
         cli.EndExchange();
         switch (result.outcome) {

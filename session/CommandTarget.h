@@ -1,25 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "protocol/ModelTraits.h"
 #include "protocol/PageUpdate.h"
 #include "protocol/PagerSettings.h"
-
-// A field that READ, or WRITE on its way to the next pager, puts on the page.
-enum class PageField {
-    BaseId,
-    PagerNumber,  // on a window page its change rule runs at once (it rewrites capcode 2)
-    BaudRate,
-    Frequency,
-    SerialNumber,
-    Mode,
-    Multiple,
-    Alert,
-    AlertTime,
-    LocationNumber,
-    VoiceMessage,
-    Increase,
-};
+#include "session/PageModel.h"
 
 // What WRITE and READ need of the page they run for: a window's page, or the command line's
 // settings. Every text is bytes. List fields take an entry's text; an empty or unknown text leaves
@@ -70,3 +56,37 @@ public:
 // the Mode's Base ID list before the Base ID, and the Pager Number last, as its change recomputes
 // capcode 2 from the loaded Base ID, Pager Number and Multiple.
 void LoadOntoPage(CommandTarget& page, PagerModel model, const PageUpdate& update);
+
+// A page model as the target of WRITE and READ; its message boxes go to `showMessage`.
+class PageModelTarget : public CommandTarget {
+public:
+    PageModelTarget(PageModel& page, std::function<void(const std::string&)> showMessage)
+        : page_(page), showMessage_(std::move(showMessage)) {}
+
+    void ClearLog() override { page_.ClearLog(); }
+    void ShowLogLine(const std::string& text) override { page_.ShowLogLine(text); }
+    void SetPageEnabled(bool enable) override { page_.SetPageEnabled(enable); }
+    void SetProgress(int position) override { page_.SetProgress(position); }
+    PagerSettings ReadSettings() const override { return page_.ReadSettings(); }
+    void SetStatusLine(const std::string&) override {}
+    void ShowMessage(const std::string& text) override { showMessage_(text); }
+    void SetField(PageField field, const std::string& text) override { page_.SetField(field, text); }
+    void SetCapcode(int number, const std::string& text) override { page_.SetCapcode(number, text); }
+    void SetMultipleEnabled(bool enabled) override { page_.SetMultipleEnabled(enabled); }
+    void AdvanceWriteCounter() override { page_.AdvanceWriteCounter(); }
+    void SetJustWritten() override { page_.SetJustWritten(true); }
+    void SelectBaseIdEntry(int entry) override { page_.SelectBaseIdEntry(entry); }
+    void RunAfterWrite() override { page_.RunAfterWrite(); }
+    void ResetWriteCounter() override { page_.ResetWriteCounter(); }
+    void SelectModeWithItsBaseIdList(PagerModel, const std::string& mode) override {
+        page_.SelectModeWithItsBaseIdList(mode);
+    }
+    void SetReadFilling(bool filling) override { page_.SetReadFilling(filling); }
+    void RunModeRoutine() override { page_.RunModeRoutine(); }
+    void ApplyModeEnabling() override { page_.ApplyModeEnabling(); }
+    void LockBaseIdAndPagerNumber() override { page_.LockBaseIdAndPagerNumber(); }
+
+private:
+    PageModel& page_;
+    std::function<void(const std::string&)> showMessage_;
+};

@@ -7,7 +7,7 @@
 
 #include "cli/ExitCodes.h"
 #include "cli/Programmer.h"
-#include "cli/SettingsPage.h"
+#include "cli/TerminalPage.h"
 #include "protocol/SettingsTextFile.h"
 #include "protocol/WriteFrames.h"
 #include "session/WriteSequence.h"
@@ -48,7 +48,8 @@ TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
     EXPECT_TRUE(fake->Bodies("/dev/hidraw0").empty());
     EXPECT_EQ(fake->Opens("/dev/hidraw1"), 0);
 
-    SettingsPage page(model);
+    TerminalPage terminal(model);
+    PageModel& page = terminal.page;
     const SettingsFileLoad load =
         ParseSettingsTextFile(model, ComposeSettingsTextFile(model, ValidPage("TORVEK")), AccessLevel::Master);
     ASSERT_EQ(load.outcome, LoadOutcome::Loaded);
@@ -56,7 +57,7 @@ TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
     for (int pager = 0; pager < 3; ++pager) {
         SCOPED_TRACE(pager);
         const PagerSettings before = page.Settings();
-        const WriteResult result = RunWrite(cli.session, model, page);
+        const WriteResult result = RunWrite(cli.session, model, terminal.target);
         EXPECT_EQ(result.message, "Successfully Write");
         EXPECT_EQ(*fake->Stored("/dev/hidraw2"), *ToWireFields(model, before, AccessLevel::Master).fields);
         EXPECT_EQ(std::stoi(page.Settings().pagerNumber), std::stoi(before.pagerNumber) + 1);

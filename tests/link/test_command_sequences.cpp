@@ -47,6 +47,7 @@ public:
         case PageField::LocationNumber: settings.locationNumber = text; break;
         case PageField::VoiceMessage: settings.voiceMessage = text; break;
         case PageField::Increase: settings.increase = text; break;
+        case PageField::WriteCounter: settings.writeCounter = text; break;
         }
     }
     void SetCapcode(int number, const std::string& text) override { settings.capcodes[size_t(number - 1)] = text; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/SettingsPage.h"
+#include "cli/TerminalPage.h"
 #include "ui/pages/PageCommands.h"
 #include "protocol/SettingsTextFile.h"
 #include "PageFixture.h"
@@ -120,7 +120,7 @@ TEST_P(CliPage, ShowsWhatTheWindowsPageShows) {
     const PagerModel model = *ModelFromWord(c.model);
     const std::unique_ptr<PagerPage> window = Start(c.model);
     PageCommandTarget windowPage(*window, this->window);
-    SettingsPage cliPage(model);
+    TerminalPage cli(model);
 
     if (!c.file.empty()) {
         folder.WriteFile("page.txt", c.file);
@@ -129,16 +129,16 @@ TEST_P(CliPage, ShowsWhatTheWindowsPageShows) {
         ASSERT_EQ(window->LogLine(), "Successfully Load");
         const SettingsFileLoad load = ParseSettingsTextFile(model, c.file, AccessLevel::Master);
         ASSERT_EQ(load.outcome, LoadOutcome::Loaded);
-        cliPage.Load(load.update);
+        cli.page.Load(load.update);
     }
     if (c.calls) {
         c.calls(windowPage);
-        c.calls(cliPage);
+        c.calls(cli.target);
     }
 
     const PagerSettings shown = window->ReadSettings();
-    EXPECT_EQ(ComposeSettingsTextFile(model, cliPage.Settings()), ComposeSettingsTextFile(model, shown));
-    EXPECT_EQ(cliPage.Settings().writeCounter, shown.writeCounter);
+    EXPECT_EQ(ComposeSettingsTextFile(model, cli.page.Settings()), ComposeSettingsTextFile(model, shown));
+    EXPECT_EQ(cli.page.Settings().writeCounter, shown.writeCounter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CliPage, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });

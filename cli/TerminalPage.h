@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "cli/Terminal.h"
+#include "session/CommandTarget.h"
+#include "session/PageModel.h"
+
+// The command line's page: the page model at master level, started as the window starts its page;
+// a command's waits show on a progress line, the echo's message boxes on stderr.
+class TerminalPage : public PageModelView {
+public:
+    explicit TerminalPage(PagerModel model)
+        : page(model, [] { return AccessLevel::Master; }),
+          target(page, [](const std::string& text) { PrintError(text + "\n"); }) {
+        page.SetView(this);
+        page.Start();
+    }
+    ~TerminalPage() override { page.SetView(nullptr); }
+
+    // Where a command's waits are shown; none: nowhere.
+    void ShowProgressOn(ProgressLine* progress) { progress_ = progress; }
+
+    void PageChanged() override {}
+    void ProgressSet(int position) override {
+        if (progress_) progress_->Show(position);
+    }
+
+    PageModel page;
+    PageModelTarget target;
+
+private:
+    ProgressLine* progress_ = nullptr;
+};
