@@ -42,7 +42,7 @@ int ReadCommand(const CliArguments& arguments) {
     {
         ProgressLine progress("Read");
         terminal.ShowProgressOn(&progress);
-        result = RunRead(cli.session, model, terminal.target);
+        result = RunRead(cli.session, terminal.page, terminal);
         terminal.ShowProgressOn(nullptr);
     }
     cli.EndExchange();

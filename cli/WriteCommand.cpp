@@ -115,7 +115,7 @@ int WriteCommand(const CliArguments& arguments) {
         {
             ProgressLine progress("Write");
             terminal.ShowProgressOn(&progress);
-            result = RunWrite(cli.session, model, terminal.target);
+            result = RunWrite(cli.session, page, terminal);
             terminal.ShowProgressOn(nullptr);
         }
         cli.EndExchange();

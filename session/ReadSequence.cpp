@@ -16,67 +16,68 @@ bool ModelTestPassed(ReadOutcome outcome) {
     return outcome == ReadOutcome::Empty || outcome == ReadOutcome::DataError || outcome == ReadOutcome::Success;
 }
 
-void Fill(const ReadTraits& traits, PagerModel model, ProgrammerSession& session, const PageUpdate& update,
-          Exchange& link, CommandTarget& target) {
+void Fill(const ReadTraits& traits, ProgrammerSession& session, const PageUpdate& update, Exchange& link,
+          PageModel& page, CommandHost& host) {
     auto setCapcodes = [&](bool withCapcode2) {
         for (int number = 1; number <= 7; ++number)
-            if (number != 2 || withCapcode2) target.SetCapcode(number, *update.capcodes[size_t(number - 1)]);
+            if (number != 2 || withCapcode2) page.SetCapcode(number, *update.capcodes[size_t(number - 1)]);
     };
     auto setRest = [&] {
-        target.SetField(PageField::BaudRate, *update.baudRate);
-        target.SetField(PageField::Frequency, *update.frequency);
-        target.SetField(PageField::SerialNumber, *update.serialNumber);
-        target.SetField(PageField::Multiple, *update.multiple);
-        target.SetField(PageField::Alert, *update.alert);
-        target.SetField(PageField::AlertTime, *update.alertTime);
-        target.SetField(PageField::LocationNumber, *update.locationNumber);
+        page.SetField(PageField::BaudRate, *update.baudRate);
+        page.SetField(PageField::Frequency, *update.frequency);
+        page.SetField(PageField::SerialNumber, *update.serialNumber);
+        page.SetField(PageField::Multiple, *update.multiple);
+        page.SetField(PageField::Alert, *update.alert);
+        page.SetField(PageField::AlertTime, *update.alertTime);
+        page.SetField(PageField::LocationNumber, *update.locationNumber);
     };
     for (ReadFillStep step : traits.fillSteps) {
         switch (step) {
         case ReadFillStep::StatusLine:
-            if (traits.setsStatusLine) target.SetStatusLine(StatusLineWithVersion(session));
+            if (traits.setsStatusLine) host.SetStatusLine(StatusLineWithVersion(session));
             break;
         case ReadFillStep::Capcodes: setCapcodes(true); break;
         case ReadFillStep::CapcodesButSecond: setCapcodes(false); break;
-        case ReadFillStep::Capcode2: target.SetCapcode(2, *update.capcodes[1]); break;
+        case ReadFillStep::Capcode2: page.SetCapcode(2, *update.capcodes[1]); break;
         case ReadFillStep::BaseId:
-            if (update.baseId) target.SetField(PageField::BaseId, *update.baseId);
+            if (update.baseId) page.SetField(PageField::BaseId, *update.baseId);
             break;
         case ReadFillStep::PagerNumber:
-            if (update.pagerNumber) target.SetField(PageField::PagerNumber, *update.pagerNumber);
+            if (update.pagerNumber) page.SetField(PageField::PagerNumber, *update.pagerNumber);
             break;
         case ReadFillStep::Rest: setRest(); break;
         case ReadFillStep::VoiceMessage:
-            target.SetField(PageField::VoiceMessage, update.voiceMessage.value_or(std::string()));
+            page.SetField(PageField::VoiceMessage, update.voiceMessage.value_or(std::string()));
             break;
         case ReadFillStep::FillWait: link.Wait(traits.parserFillWait); break;
-        case ReadFillStep::ModeWithItsBaseIdList: target.SelectModeWithItsBaseIdList(model, *update.systemMode); break;
-        case ReadFillStep::Mode: target.SetField(PageField::Mode, *update.systemMode); break;
+        case ReadFillStep::ModeWithItsBaseIdList: page.SelectModeWithItsBaseIdList(*update.systemMode); break;
+        case ReadFillStep::Mode: page.SetField(PageField::Mode, *update.systemMode); break;
         case ReadFillStep::ModeSettle: PumpMessagesFor(kModeSettleMs); break;
-        case ReadFillStep::ReadFillingOn: target.SetReadFilling(true); break;
+        case ReadFillStep::ReadFillingOn: page.SetReadFilling(true); break;
         // While readFilling holds: no Multiple enabled and no CAPCODE box rule from here.
-        case ReadFillStep::ModeEnabling: target.ApplyModeEnabling(); break;
-        case ReadFillStep::ModeRoutine: target.RunModeRoutine(); break;
-        case ReadFillStep::LockBaseIdAndPagerNumber: target.LockBaseIdAndPagerNumber(); break;
+        case ReadFillStep::ModeEnabling: page.ApplyModeEnabling(); break;
+        case ReadFillStep::ModeRoutine: page.RunModeRoutine(); break;
+        case ReadFillStep::LockBaseIdAndPagerNumber: page.LockBaseIdAndPagerNumber(); break;
         }
     }
 }
 
 }  // namespace
 
-ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& target) {
+ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& host) {
+    const PagerModel model = page.Model();
     const ReadTraits& traits = ReadTraitsOf(model, session.pellwinViaSelection);
     const bool hid = session.hidMode;
-    Exchange link = session.MakeExchange([&target](int position) { target.SetProgress(position); });
+    Exchange link = session.MakeExchange([&page](int position) { page.SetProgress(position); });
 
-    target.ClearLog();
-    target.SetPageEnabled(false);
-    if (hid && !HidOpenConnected(session)) target.ProgrammerGone();
+    page.ClearLog();
+    page.SetPageEnabled(false);
+    if (hid && !HidOpenConnected(session)) host.ProgrammerGone();
     BusyState::Hold exchange;
     if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
     LogEvent("read", "read start");
     session.replyText.clear();
-    target.SetProgress(0);
+    page.SetProgress(0);
 
     if (session.linkOpen) link.Wait(hid ? traits.preWaitHid : traits.preWaitSerial);
     if (traits.versionQuery) {
@@ -117,13 +118,13 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
     const bool parserRuns = traits.readRule == LinkRule::Always || session.linkOpen;
     if (parserRuns) {
         if (session.echoReceived) {
-            target.ShowMessage(result.parsedText);
-            for (const std::string& field : result.fields) target.ShowMessage(field);
+            host.ShowMessage(result.parsedText);
+            for (const std::string& field : result.fields) host.ShowMessage(field);
         }
         link.Wait(traits.parserCutWait);
         if (result.readSucceeded) {
-            Fill(traits, model, session, result.update, link, target);
-            target.ShowLogLine(std::string(kReadSucceeded));
+            Fill(traits, session, result.update, link, page, host);
+            page.ShowLogLine(std::string(kReadSucceeded));
             if (traits.parserLogsSuccess) LogEvent("read", std::string(kReadSucceeded));
         }
     } else if (result.outcome == ReadOutcome::Success) {
@@ -133,14 +134,14 @@ ReadResult RunRead(ProgrammerSession& session, PagerModel model, CommandTarget& 
         result.message = "Read failed - Data error";
     }
 
-    if (result.outcome == ReadOutcome::WrongModel && traits.wrongModelResetsWriteCounter) target.ResetWriteCounter();
-    target.ShowLogLine(result.message);
+    if (result.outcome == ReadOutcome::WrongModel && traits.wrongModelResetsWriteCounter) page.ResetWriteCounter();
+    page.ShowLogLine(result.message);
     LogEvent("read", result.message);
     if (parserRuns && session.linkOpen) link.Wait(traits.afterParser);
 
-    target.SetReadFilling(false);
-    target.SetPageEnabled(true);
-    target.SetProgress(100);
+    page.SetReadFilling(false);
+    page.SetPageEnabled(true);
+    page.SetProgress(100);
     exchange.Release();
     HidRelease(session);
     return result;

@@ -22,13 +22,14 @@ std::string UnsendableMessage(const WireFieldsResult& result) {
 
 }  // namespace
 
-WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget& target) {
+WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& host) {
+    const PagerModel model = page.Model();
     const WriteTraits& traits = WriteTraitsOf(model, session.pellwinViaSelection);
     const bool hid = session.hidMode;
-    Exchange link = session.MakeExchange([&target](int position) { target.SetProgress(position); });
+    Exchange link = session.MakeExchange([&page](int position) { page.SetProgress(position); });
     auto runs = [&session](LinkRule rule) { return rule == LinkRule::Always || session.linkOpen; };
-    auto show = [&target](WriteOutcome outcome, std::string message) {
-        target.ShowLogLine(message);
+    auto show = [&page](WriteOutcome outcome, std::string message) {
+        page.ShowLogLine(message);
         return WriteResult{outcome, std::move(message)};
     };
     auto fail = [&](WriteOutcome outcome, const FailureTexts& texts) {
@@ -40,16 +41,16 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
     BusyState::Hold exchange;
     // Steps 1 to 19; every return goes on to step 20.
     auto steps = [&]() -> WriteResult {
-        target.ClearLog();
-        target.SetPageEnabled(false);
-        if (hid && !HidOpenConnected(session)) target.ProgrammerGone();
+        page.ClearLog();
+        page.SetPageEnabled(false);
+        if (hid && !HidOpenConnected(session)) host.ProgrammerGone();
         if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
         LogEvent("writ", "write satart");
 
-        target.SetProgress(0);
+        page.SetProgress(0);
         if (runs(traits.firstWaitRule)) link.Wait(hid ? traits.firstWaitHid : traits.firstWaitSerial);
 
-        PagerSettings settings = target.ReadSettings();
+        PagerSettings settings = page.ReadSettings();
 
         FirmwareGeneration generation = FirmwareGeneration::Current;
         if (traits.versionQuery) {
@@ -67,7 +68,7 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
 
         // The checks read S and L as the page holds them: the padding that the frame adds makes
         // their presence and length checks pass, so only their characters are judged.
-        if (std::optional<std::string> failure = Validate(model, CheckAction::Write, target.ReadSettings()))
+        if (std::optional<std::string> failure = Validate(model, CheckAction::Write, page.ReadSettings()))
             return show(WriteOutcome::CheckFailed, std::move(*failure));
         const WireFieldsResult checked = ToWireFields(model, settings, session.accessLevel);
         if (!checked.fields) return show(WriteOutcome::CheckFailed, UnsendableMessage(checked));
@@ -88,9 +89,9 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
         }
         if (!ModelConfirmed(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NotConfirmed, traits.notConfirmed);
 
-        if (traits.setsStatusLine) target.SetStatusLine(StatusLineWithVersion(session));
+        if (traits.setsStatusLine) host.SetStatusLine(StatusLineWithVersion(session));
 
-        settings.capcodes = target.ReadSettings().capcodes;
+        settings.capcodes = page.ReadSettings().capcodes;
         const WireFieldsResult wire = ToWireFields(model, settings, session.accessLevel);
         if (!wire.fields) return show(WriteOutcome::CheckFailed, UnsendableMessage(wire));
 
@@ -111,21 +112,14 @@ WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget
         WriteResult written = show(WriteOutcome::Written, "Successfully Write");
 
         // The next pager: its number and Base ID from capcode 2 as written, then plus one.
-        const NextPager next = traits.nextPager(target.ReadSettings());
-        if (traits.advancesWriteCounter && next.advanceWriteCounter) target.AdvanceWriteCounter();
-        target.SetJustWritten();
-        target.SetField(PageField::PagerNumber, next.pagerNumber);
-        if (next.baseIdEntry) target.SelectBaseIdEntry(*next.baseIdEntry);
-        // The Pager Number as its change rule left it.
-        if (next.plusOne)
-            target.SetField(PageField::PagerNumber, std::to_string(NumberOf(target.ReadSettings().pagerNumber) + 1));
+        page.MoveToNextPager(traits.nextPager(page.ReadSettings()), traits.advancesWriteCounter);
         return written;
     };
     const WriteResult result = steps();
 
-    target.SetPageEnabled(true);
-    target.RunAfterWrite();
-    target.SetProgress(100);
+    page.SetPageEnabled(true);
+    page.RunAfterWrite();
+    page.SetProgress(100);
     exchange.Release();
     HidRelease(session);
     return result;

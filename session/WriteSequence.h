@@ -2,7 +2,8 @@
 #include <string>
 
 #include "protocol/ModelTraits.h"
-#include "session/CommandTarget.h"
+#include "session/CommandHost.h"
+#include "session/PageModel.h"
 #include "session/ProgrammerSession.h"
 
 enum class WriteOutcome {
@@ -17,6 +18,6 @@ struct WriteResult {
     std::string message;  // the LOG line it ended with
 };
 
-// WRITE: the settings of `target` to the pager in the cradle, then `target` moves on to the next
-// pager. Waits, frames, reply tests and texts come from the model's WriteTraits row.
-WriteResult RunWrite(ProgrammerSession& session, PagerModel model, CommandTarget& target);
+// WRITE: the settings of `page` to the pager in the cradle, then `page` moves on to the next pager.
+// Waits, frames, reply tests and texts come from the page model's WriteTraits row.
+WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& host);

@@ -673,9 +673,6 @@ void MainWindow::OpenOptionDialog() {
 }
 
 void MainWindow::ApplyAccessLevelToPages() {
-    const bool dealer = session.accessLevel == AccessLevel::Dealer;
-    for (const auto& page : modelPages) {
-        if (!page) continue;
-        for (int id : {ids::page::kSerialNumber, ids::page::kLocationNumber}) ControlById(page.get(), id)->setEnabled(!dealer);
-    }
+    for (const auto& page : modelPages)
+        if (page) page->ApplyAccessLevel();
 }

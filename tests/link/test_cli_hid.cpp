@@ -57,7 +57,7 @@ TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
     for (int pager = 0; pager < 3; ++pager) {
         SCOPED_TRACE(pager);
         const PagerSettings before = page.Settings();
-        const WriteResult result = RunWrite(cli.session, model, terminal.target);
+        const WriteResult result = RunWrite(cli.session, page, terminal);
         EXPECT_EQ(result.message, "Successfully Write");
         EXPECT_EQ(*fake->Stored("/dev/hidraw2"), *ToWireFields(model, before, AccessLevel::Master).fields);
         EXPECT_EQ(std::stoi(page.Settings().pagerNumber), std::stoi(before.pagerNumber) + 1);

@@ -15,61 +15,54 @@
 #include "protocol/WriteFrames.h"
 #include "session/ReadSequence.h"
 #include "session/WriteSequence.h"
+#include "protocol/SettingsTextFile.h"
 #include "sim/ProgrammerSim.h"
 #include "support/FakeHidTransport.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// The page as the command line keeps it, noting what the sequence asked of it.
-class SettingsTarget : public CommandTarget {
-public:
-    explicit SettingsTarget(PagerSettings start) : settings(std::move(start)) {}
+// The page as LOAD of a file holding `settings` and the capcodes typed after it leave it.
+void Hold(PageModel& page, const PagerSettings& settings) {
+    const PagerModel model = page.Model();
+    const SettingsFileLoad load = ParseSettingsTextFile(model, ComposeSettingsTextFile(model, settings), AccessLevel::Master);
+    ASSERT_EQ(load.outcome, LoadOutcome::Loaded) << load.message;
+    page.Load(load.update);
+    for (int number = 1; number <= 7; ++number) page.SetCapcode(number, settings.capcodes[size_t(number - 1)]);
+}
 
-    void ClearLog() override { logLines.clear(); }
-    void ShowLogLine(const std::string& text) override { logLines.push_back(text); }
-    void SetPageEnabled(bool enable) override { enabled = enable; }
-    void SetProgress(int position) override { progress = position; }
-    PagerSettings ReadSettings() const override { return settings; }
+// What the sequence asked of the front end beside the page.
+class RecordingHost : public CommandHost {
+public:
     void SetStatusLine(const std::string& text) override { statusLine = text; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void SetField(PageField field, const std::string& text) override {
-        switch (field) {
-        case PageField::BaseId: settings.baseId = text; break;
-        case PageField::PagerNumber: settings.pagerNumber = text; break;
-        case PageField::BaudRate: settings.baudRate = text; break;
-        case PageField::Frequency: settings.frequency = text; break;
-        case PageField::SerialNumber: settings.serialNumber = text; break;
-        case PageField::Mode: settings.systemMode = text; break;
-        case PageField::Multiple: settings.multiple = text; break;
-        case PageField::Alert: settings.alert = text; break;
-        case PageField::AlertTime: settings.alertTime = text; break;
-        case PageField::LocationNumber: settings.locationNumber = text; break;
-        case PageField::VoiceMessage: settings.voiceMessage = text; break;
-        case PageField::Increase: settings.increase = text; break;
-        case PageField::WriteCounter: settings.writeCounter = text; break;
-        }
-    }
-    void SetCapcode(int number, const std::string& text) override { settings.capcodes[size_t(number - 1)] = text; }
-    void SetMultipleEnabled(bool) override {}
-    void AdvanceWriteCounter() override { steps.push_back("advance write counter"); }
-    void SetJustWritten() override { steps.push_back("just written"); }
-    void SelectBaseIdEntry(int entry) override { baseIdEntry = entry; }
-    void RunAfterWrite() override { steps.push_back("after write"); }
-    void ResetWriteCounter() override { steps.push_back("reset write counter"); }
-    void SelectModeWithItsBaseIdList(PagerModel, const std::string& mode) override { settings.systemMode = mode; }
-    void SetReadFilling(bool filling) override { readFilling = filling; }
-    void RunModeRoutine() override { steps.push_back("mode routine"); }
-    void ApplyModeEnabling() override { steps.push_back("mode enabling"); }
-    void LockBaseIdAndPagerNumber() override { steps.push_back("lock"); }
 
-    PagerSettings settings;
-    std::vector<std::string> logLines, messages, steps;
     std::string statusLine;
-    bool enabled = true;
-    bool readFilling = false;
-    int progress = -1;
-    int baseIdEntry = -1;
+    std::vector<std::string> messages;
+};
+
+// A page model of the command line's kind, with a view that notes every LOG line it was shown.
+class RecordedPage : public PageModelView {
+public:
+    explicit RecordedPage(PagerModel model) : page(model, [] { return AccessLevel::Master; }) {
+        page.SetView(this);
+        page.Start();
+    }
+    ~RecordedPage() override { page.SetView(nullptr); }
+    RecordedPage(const RecordedPage&) = delete;
+
+    void PageChanged() override {
+        const std::optional<std::string>& line = page.LogLine();
+        if (!line) logLines.clear();
+        else if (line != shown_) logLines.push_back(*line);
+        shown_ = line;
+    }
+
+    PageModel page;
+    std::vector<std::string> logLines;
+
+private:
+    std::optional<std::string> shown_;
 };
 
 // A HID programmer with a pager of `pager` in its cradle; it answers to the model word of the pager.
@@ -93,15 +86,14 @@ protected:
         session.hidDevicePath = kPath;  // the connected programmer, as the connection left it
         waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }
-    SettingsTarget Target(PagerSettings start) { return SettingsTarget(std::move(start)); }
     std::vector<std::string> Bodies() const { return fake->Bodies(kPath); }
     WireFields Stored() const { return *fake->Stored(kPath); }
     // Every path ends with the page usable, the HID device released and the removal free to go on.
-    void ExpectReleased(const SettingsTarget& target) {
-        EXPECT_TRUE(target.enabled);
-        EXPECT_EQ(target.progress, 100);
+    void ExpectReleased(const PageModel& page) {
+        EXPECT_TRUE(page.PageEnabled());
+        EXPECT_TRUE(page.Enabling().rest);
+        EXPECT_EQ(page.Progress(), 100);
         EXPECT_FALSE(session.hid.IsOpen()) << "the device is released after the command";
-        EXPECT_FALSE(target.readFilling);
         EXPECT_EQ(session.busy.Task(), BusyTask::Idle);
     }
 
@@ -135,7 +127,7 @@ struct WriteRow {
     const char* name;
     PagerModel model;
     SimOptions options;
-    std::function<void(Sequences&, PagerSettings&)> change;
+    std::function<void(Sequences&, PageModel&)> change;
     WriteOutcome outcome;
     std::string message;
 };
@@ -145,19 +137,19 @@ const std::vector<WriteRow> kWriteRows = {
     {"TorvekWrites", PagerModel::Torvek, {}, {}, WriteOutcome::Written, "Successfully Write"},
     {"PellwinWrites", PagerModel::Pellwin, {}, {}, WriteOutcome::Written, "Successfully Write"},
     {"ZunovexWrites", PagerModel::Zunovex, {}, {}, WriteOutcome::Written, "Successfully Write"},
-    {"FrequencyMissing", PagerModel::Torvek, {}, [](Sequences&, PagerSettings& s) { s.frequency.clear(); },
+    {"FrequencyMissing", PagerModel::Torvek, {}, [](Sequences&, PageModel& p) { p.SetField(PageField::Frequency, ""); },
      WriteOutcome::CheckFailed, "Enter contents 'Frequency'."},
-    {"AlertWithoutEntry", PagerModel::Zunovex, {}, [](Sequences&, PagerSettings& s) { s.alert.clear(); },
+    {"AlertWithoutEntry", PagerModel::Zunovex, {}, [](Sequences&, PageModel& p) { p.SetField(PageField::Alert, ""); },
      WriteOutcome::CheckFailed, "Please select 'Alert'."},
     {"SilentProgrammer", PagerModel::Zunovex, Silent(), {},
      WriteOutcome::NotConfirmed, "Write failed - Please confirm 'Zig'"},
     {"PagerOfAnotherModel", PagerModel::Miraldos, WithWrongModel("TORVEK"), {}, WriteOutcome::NotConfirmed,
      "Fail - Data error"},
-    {"LinkClosed", PagerModel::Torvek, {}, [](Sequences& t, PagerSettings&) { t.session.linkOpen = false; },
+    {"LinkClosed", PagerModel::Torvek, {}, [](Sequences& t, PageModel&) { t.session.linkOpen = false; },
      WriteOutcome::NotConfirmed, "Write failed - Please confirm 'Zig'"},
     // Without the select-type dialog PELLWIN asks over the serial channel, which a HID programmer lacks.
     {"PellwinWithoutSelection", PagerModel::Pellwin, {},
-     [](Sequences& t, PagerSettings&) { t.session.pellwinViaSelection = false; }, WriteOutcome::NotConfirmed,
+     [](Sequences& t, PageModel&) { t.session.pellwinViaSelection = false; }, WriteOutcome::NotConfirmed,
      "Write failed - Please confirm 'Zig'"},
     {"SuccessPlusOne", PagerModel::Torvek, WithSuccessExtra(), {}, WriteOutcome::NoSuccess,
      "Write failed - Failed to Receive successful message from 'TORVEK'"},
@@ -170,27 +162,30 @@ class WriteSequence : public Sequences, public ::testing::WithParamInterface<Wri
 TEST_P(WriteSequence, ReturnsTheOutcomeItShows) {
     const WriteRow& row = GetParam();
     Use(row.model, row.options);
-    PagerSettings start = ValidPage(std::string(TraitsOf(row.model).word));
-    if (row.change) row.change(*this, start);
-    SettingsTarget target = Target(start);
+    RecordedPage page(row.model);
+    Hold(page.page, ValidPage(std::string(TraitsOf(row.model).word)));
+    if (row.change) row.change(*this, page.page);
+    const PagerSettings before = page.page.Settings();
+    page.logLines.clear();
+    RecordingHost host;
 
-    const WriteResult result = RunWrite(session, row.model, target);
+    const WriteResult result = RunWrite(session, page.page, host);
 
     EXPECT_EQ(result.outcome, row.outcome);
     EXPECT_EQ(result.message, row.message);
-    EXPECT_EQ(target.logLines, std::vector<std::string>{row.message});
-    ExpectReleased(target);
-    EXPECT_EQ(target.steps.back(), "after write");
+    EXPECT_EQ(page.logLines, std::vector<std::string>{row.message});
+    ExpectReleased(page.page);
     const std::vector<std::string> bodies = Bodies();
     const bool framesSent = std::any_of(bodies.begin(), bodies.end(), [](const std::string& b) { return b.starts_with("C1"); });
     EXPECT_EQ(framesSent, row.outcome == WriteOutcome::Written || row.outcome == WriteOutcome::NoSuccess);
     if (row.outcome == WriteOutcome::Written) {
-        // The pager holds the page as it was; the page has moved on to pager 6 (5 plus one).
-        EXPECT_EQ(Stored(), *ToWireFields(row.model, start, AccessLevel::Master).fields);
-        EXPECT_EQ(target.settings.pagerNumber, "6");
-        EXPECT_NE(std::find(target.steps.begin(), target.steps.end(), "just written"), target.steps.end());
+        // The pager holds the page as it was; the page has moved on to pager 6 (5 plus one), and
+        // the closing derivation has taken the mark of the write.
+        EXPECT_EQ(Stored(), *ToWireFields(row.model, before, AccessLevel::Master).fields);
+        EXPECT_EQ(page.page.Settings().pagerNumber, "6");
+        EXPECT_FALSE(page.page.JustWritten());
     } else {
-        EXPECT_EQ(target.settings.pagerNumber, start.pagerNumber);
+        EXPECT_EQ(page.page.Settings().pagerNumber, before.pagerNumber);
     }
 }
 
@@ -227,23 +222,24 @@ TEST_P(ReadSequence, ReturnsTheOutcomeItShows) {
     const ReadRow& row = GetParam();
     Use(row.model, row.options);
     if (row.change) row.change(*this);
-    PagerSettings blank;
-    SettingsTarget target = Target(blank);
+    RecordedPage page(row.model);
+    page.page.AdvanceWriteCounter();  // off its first entry, so that a reset shows
+    const PagerSettings before = page.page.Settings();
+    RecordingHost host;
 
-    const ReadResult result = RunRead(session, row.model, target);
+    const ReadResult result = RunRead(session, page.page, host);
 
     EXPECT_EQ(result.outcome, row.outcome);
     EXPECT_EQ(result.message, row.message);
-    EXPECT_EQ(target.logLines.back(), row.message);
-    ExpectReleased(target);
-    const bool resetCounter =
-        std::find(target.steps.begin(), target.steps.end(), "reset write counter") != target.steps.end();
-    EXPECT_EQ(resetCounter, row.outcome == ReadOutcome::WrongModel);
+    EXPECT_EQ(page.logLines.back(), row.message);
+    ExpectReleased(page.page);
+    const std::string counter = row.outcome == ReadOutcome::WrongModel ? "0001" : "0002";
+    EXPECT_EQ(page.page.Settings().writeCounter, page.page.Table().fillsWriteCounter ? counter : "");
     if (row.outcome == ReadOutcome::Success) {
-        EXPECT_EQ(target.settings.capcodes, Stored().capcodes);
-        EXPECT_EQ(target.settings.frequency, Stored().frequency);
+        EXPECT_EQ(page.page.Settings().capcodes, Stored().capcodes);
+        EXPECT_EQ(page.page.Settings().frequency, Stored().frequency);
     } else {
-        EXPECT_EQ(target.settings.capcodes, blank.capcodes);
+        EXPECT_EQ(page.page.Settings().capcodes, before.capcodes);
     }
     const std::vector<std::string> bodies = Bodies();
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "READ"), session.linkOpen ? 1 : 0);
@@ -252,34 +248,40 @@ TEST_P(ReadSequence, ReturnsTheOutcomeItShows) {
 INSTANTIATE_TEST_SUITE_P(Rows, ReadSequence, ::testing::ValuesIn(kReadRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The command line's round: WRITE from one settings text, READ into a blank one.
+// The command line's round: WRITE from one settings text, READ into a fresh page.
 TEST_F(Sequences, ReadBringsBackWhatTheWriteSent) {
     Use(PagerModel::Torvek);
     PagerSettings written = ValidPage("TORVEK");
     written.frequency = "4312500";
     written.locationNumber = "AB  CD    ";
-    SettingsTarget writer = Target(written);
-    ASSERT_EQ(RunWrite(session, PagerModel::Torvek, writer).outcome, WriteOutcome::Written);
+    RecordingHost host;
+    RecordedPage writer(PagerModel::Torvek);
+    Hold(writer.page, written);
+    ASSERT_EQ(RunWrite(session, writer.page, host).outcome, WriteOutcome::Written);
 
-    SettingsTarget reader = Target(PagerSettings{});
-    ASSERT_EQ(RunRead(session, PagerModel::Torvek, reader).outcome, ReadOutcome::Success);
-    EXPECT_EQ(reader.settings.capcodes[0], written.capcodes[0]);
-    EXPECT_EQ(reader.settings.capcodes[1], written.capcodes[1]);
-    EXPECT_EQ(reader.settings.frequency, written.frequency);
-    EXPECT_EQ(reader.settings.serialNumber, written.serialNumber);
-    EXPECT_EQ(reader.settings.locationNumber, written.locationNumber);
-    EXPECT_EQ(reader.settings.systemMode, written.systemMode);
+    RecordedPage reader(PagerModel::Torvek);
+    ASSERT_EQ(RunRead(session, reader.page, host).outcome, ReadOutcome::Success);
+    const PagerSettings& read = reader.page.Settings();
+    EXPECT_EQ(read.capcodes[0], written.capcodes[0]);
+    EXPECT_EQ(read.capcodes[1], written.capcodes[1]);
+    EXPECT_EQ(read.frequency, written.frequency);
+    EXPECT_EQ(read.serialNumber, written.serialNumber);
+    EXPECT_EQ(read.locationNumber, written.locationNumber);
+    EXPECT_EQ(read.systemMode, written.systemMode);
 }
 
 // On a real USB link a frame can leave the moment it is handed over, before the next one replaces
 // it; here the page's every look at its settings first lets the channel send what waits and take
 // the answer. A command's answer must never be mixed with an earlier one's ("MIRALDOSV-10YES").
-class EagerLinkTarget : public SettingsTarget {
+class EagerLinkPage : public PageModel {
 public:
-    EagerLinkTarget(PagerSettings start, FakeHidTransport& fake) : SettingsTarget(std::move(start)), fake_(fake) {}
+    EagerLinkPage(PagerModel model, FakeHidTransport& fake)
+        : PageModel(model, [] { return AccessLevel::Master; }), fake_(fake) {
+        Start();
+    }
     PagerSettings ReadSettings() const override {
         EXPECT_TRUE(fake_.WaitUntilQuiet());
-        return SettingsTarget::ReadSettings();
+        return PageModel::ReadSettings();
     }
 
 private:
@@ -293,15 +295,17 @@ TEST_F(Sequences, WriteAndReadOverHidPassWhenEachFrameLeavesAtOnce) {
         fake = std::make_shared<FakeHidTransport>();
         SetUp();
         Use(model);
-        const PagerSettings start = ValidPage(word);
-        EagerLinkTarget writer(start, *fake);
-        const WriteResult written = RunWrite(session, model, writer);
+        RecordingHost host;
+        EagerLinkPage writer(model, *fake);
+        Hold(writer, ValidPage(word));
+        const PagerSettings start = writer.Settings();
+        const WriteResult written = RunWrite(session, writer, host);
         EXPECT_EQ(written.message, "Successfully Write") << ::testing::PrintToString(Bodies());
         if (written.outcome != WriteOutcome::Written) continue;
         EXPECT_EQ(Stored(), *ToWireFields(model, start, AccessLevel::Master).fields);
-        EagerLinkTarget reader(PagerSettings{}, *fake);
-        EXPECT_EQ(RunRead(session, model, reader).message, "Successfully read.");
-        EXPECT_EQ(reader.settings.capcodes, start.capcodes);
+        EagerLinkPage reader(model, *fake);
+        EXPECT_EQ(RunRead(session, reader, host).message, "Successfully read.");
+        EXPECT_EQ(reader.Settings().capcodes, start.capcodes);
     }
 }
 

@@ -11,10 +11,6 @@
 #include "ui/MainWindow.h"
 #include "ui/pages/IdlePage.h"
 #include "ui/pages/PageFactory.h"
-#include "ui/pages/MiraldosPage.h"
-#include "ui/pages/PellwinPage.h"
-#include "ui/pages/TorvekPage.h"
-#include "ui/pages/ZunovexPage.h"
 #include "support/TestSupport.h"
 
 class PageFixture : public ::testing::Test {

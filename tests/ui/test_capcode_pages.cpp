@@ -17,10 +17,6 @@
 #include "ui/MainWindow.h"
 #include "protocol/CapcodeRoutines.h"
 #include "ui/pages/IdlePage.h"
-#include "ui/pages/MiraldosPage.h"
-#include "ui/pages/PellwinPage.h"
-#include "ui/pages/TorvekPage.h"
-#include "ui/pages/ZunovexPage.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"
 #include "support/TorvekModeRows.h"
@@ -520,10 +516,10 @@ TEST_F(CapcodePages, PagerNumberFromCodeRecomputesAtOnceListsFromCodeDoNot) {
 TEST_F(CapcodePages, ReadFillingHoldsOffTheTorvekCeilings) {
     auto page = Start("TORVEK");
     Run(*page, {{Do::Mode, "VANTO-SERV"}, {Do::BaseId, "050"}});
-    page->SetReadFilling(true);
+    page->Shown()->SetReadFilling(true);
     page->SetPagerNumber("75");
     ExpectShown(*page, {{nullptr, "0509075"}, "75"});
-    page->SetReadFilling(false);
+    page->Shown()->SetReadFilling(false);
     page->SetPagerNumber("75");
     ExpectShown(*page, {{nullptr, "0509060"}, "60"});
 }
@@ -533,24 +529,24 @@ TEST_F(CapcodePages, ClosingDerivationOfWrite) {
     auto derived = Start("MIRALDOS");
     Run(*derived, {{Do::BaseId, "008"}, {Do::Multiple, "+1"}});
     Get<QLineEdit>(*derived, ids::page::kPagerNumber)->setText("6");
-    derived->SetJustWritten(true);
-    derived->RunAfterWrite();
+    derived->Shown()->SetJustWritten(true);
+    derived->Shown()->RunAfterWrite();
     ExpectShown(*derived, {{"0081248", "0080006", "0080000", "0081249", "0089999", "0089998", "0701000"}, "6"});
-    EXPECT_FALSE(derived->JustWritten());
+    EXPECT_FALSE(derived->Shown()->JustWritten());
 
     // Typed capcodes after a write with Increase "+1": capcode 2 is brought to seven digits.
     auto typed = Start("MIRALDOS");
     Run(*typed, {{Do::Box}, {Do::Capcode2, "0085"}});
-    typed->SetJustWritten(true);
-    typed->RunAfterWrite();
+    typed->Shown()->SetJustWritten(true);
+    typed->Shown()->RunAfterWrite();
     ExpectShown(*typed, {{nullptr, "0080085"}});
-    EXPECT_FALSE(typed->JustWritten());
+    EXPECT_FALSE(typed->Shown()->JustWritten());
 
     // TORVEK: the closing derivation leaves the page enabled.
     auto torvek = Start("TORVEK");
     Run(*torvek, {{Do::BaseId, "010"}, {Do::Multiple, "+1"}});
     torvek->SetPageEnabled(false);
-    torvek->RunAfterWrite();
+    torvek->Shown()->RunAfterWrite();
     EXPECT_TRUE(torvek->PageEnabled());
     ExpectShown(*torvek, {{"0100911", "0100001", "0100000", "0100912", "0100913", "0100914", "0701000"}});
 }
@@ -605,7 +601,7 @@ TEST_F(CapcodePages, ChecksReadThePageAndShowTheFirstFailure) {
         page->ShowLogLine("before");
         const PagerSettings before = page->ReadSettings();
 
-        const std::optional<std::string> message = page->ValidateFor(row.action);
+        const std::optional<std::string> message = page->Shown()->Check(row.action);
         EXPECT_EQ(message.value_or(""), row.message);
         EXPECT_EQ(page->LogLine().toStdString(), *row.message ? row.message : "before");
         const PagerSettings after = page->ReadSettings();

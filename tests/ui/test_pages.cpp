@@ -21,10 +21,6 @@
 #include "ui/DialogLayout.h"
 #include "ui/MainWindow.h"
 #include "ui/pages/IdlePage.h"
-#include "ui/pages/MiraldosPage.h"
-#include "ui/pages/PellwinPage.h"
-#include "ui/pages/TorvekPage.h"
-#include "ui/pages/ZunovexPage.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"
 

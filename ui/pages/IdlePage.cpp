@@ -6,7 +6,7 @@
 
 #include "ui/pages/IdlePage.h"
 
-IdlePage::IdlePage(PageHost& host, QWidget* parent) : PagerPage(host, IdleTable(), parent) {}
+IdlePage::IdlePage(PageHost& host, QWidget* parent) : PagerPage(host, std::nullopt, parent) {}
 
 void IdlePage::StartPage() {
     const QWidget* working[] = {ui.exit, ui.log, ui.progress};

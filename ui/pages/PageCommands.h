@@ -1,43 +1,24 @@
 #pragma once
 // What the four page commands (WriteCommand, ReadCommand, SettingsFileCommands) share.
-#include <QString>
 #include <string>
-#include <string_view>
 
+#include "session/CommandHost.h"
 #include "ui/pages/PageHost.h"
 #include "ui/pages/PageText.h"
-#include "session/CommandTarget.h"
 
-class PagerPage;
+class QWidget;
 
-// WRITE and READ on a window page: its widgets, and the main window's status line and HID device.
-class PageCommandTarget : public CommandTarget {
+// WRITE and READ on a window page: the main window's status line and HID removal, and message
+// boxes over the page.
+class PageCommandHost : public CommandHost {
 public:
-    PageCommandTarget(PagerPage& page, PageHost& host) : page_(page), host_(host) {}
+    PageCommandHost(QWidget& page, PageHost& host) : page_(page), host_(host) {}
 
-    void ClearLog() override;
-    void ShowLogLine(const std::string& text) override;
-    void SetPageEnabled(bool enable) override;
-    void SetProgress(int position) override;
-    PagerSettings ReadSettings() const override;
-    void SetStatusLine(const std::string& text) override;
+    void SetStatusLine(const std::string& text) override { host_.SetStatusLine(text); }
     void ShowMessage(const std::string& text) override;
-    void SetField(PageField field, const std::string& text) override;
-    void SetCapcode(int number, const std::string& text) override;
-    void SetMultipleEnabled(bool enabled) override;
-    void ProgrammerGone() override;
-    void AdvanceWriteCounter() override;
-    void SetJustWritten() override;
-    void SelectBaseIdEntry(int entry) override;
-    void RunAfterWrite() override;
-    void ResetWriteCounter() override;
-    void SelectModeWithItsBaseIdList(PagerModel model, const std::string& mode) override;
-    void SetReadFilling(bool filling) override;
-    void RunModeRoutine() override;
-    void ApplyModeEnabling() override;
-    void LockBaseIdAndPagerNumber() override;
+    void ProgrammerGone() override { host_.HidProgrammerGone(); }
 
 private:
-    PagerPage& page_;
+    QWidget& page_;
     PageHost& host_;
 };

@@ -1,36 +1,11 @@
 #include "ui/pages/PageFactory.h"
 
 #include "ui/pages/IdlePage.h"
-#include "ui/pages/MiraldosPage.h"
-#include "ui/pages/PellwinPage.h"
-#include "ui/pages/TorvekPage.h"
-#include "ui/pages/ZunovexPage.h"
 
-namespace {
-
-template <class Page>
-std::unique_ptr<PagerPage> Make(PageHost& host, QWidget* parent) {
-    return std::make_unique<Page>(host, parent);
-}
-
-// The models whose page has behaviour of its own.
-struct ModelView {
-    PagerModel model;
-    std::unique_ptr<PagerPage> (*make)(PageHost& host, QWidget* parent);
-};
-constexpr ModelView kModelViews[] = {
-    {PagerModel::Miraldos, Make<MiraldosPage>},
-    {PagerModel::Torvek, Make<TorvekPage>},
-    {PagerModel::Pellwin, Make<PellwinPage>},
-    {PagerModel::Zunovex, Make<ZunovexPage>},
-};
-
-}  // namespace
-
+// Every model's page is the same view on its own page model: what differs is in the model's
+// descriptor (its page table and capcode routines).
 std::unique_ptr<PagerPage> CreateModelPage(PagerModel model, PageHost& host, QWidget* parent) {
-    for (const ModelView& view : kModelViews)
-        if (view.model == model) return view.make(host, parent);
-    return std::make_unique<PagerPage>(host, PageTableFor(model), parent);
+    return std::make_unique<PagerPage>(host, model, parent);
 }
 
 std::unique_ptr<PagerPage> CreateIdlePage(PageHost& host, QWidget* parent) {

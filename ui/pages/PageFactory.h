@@ -1,6 +1,5 @@
 #pragma once
-// The page of each model and the idle page. A model without a view of its own here gets the page
-// skeleton on its descriptor's page table.
+// The page of each model (the one view on its page model) and the idle page.
 #include <memory>
 
 #include "protocol/ModelTraits.h"

@@ -20,7 +20,6 @@
 #include "ui/pages/PageHost.h"
 #include "session/ProgrammerSession.h"
 #include "ui/pages/PageText.h"
-#include "protocol/WriteFrames.h"
 #include "session/HidScan.h"
 
 namespace {
@@ -79,13 +78,21 @@ bool EditInputRule::eventFilter(QObject* watched, QEvent* event) {
     return QValidator::eventFilter(watched, event);
 }
 
-PagerPage::PagerPage(PageHost& host, const PageTable& table, QWidget* parent)
-    : QWidget(parent), host_(host), table_(table) {
+PagerPage::PagerPage(PageHost& host, std::optional<PagerModel> model, QWidget* parent)
+    : QWidget(parent), host_(host), table_(model ? PageTableFor(*model) : IdleTable()) {
+    if (model) model_ = std::make_unique<PageModel>(*model, [&host] { return host.Session().accessLevel; });
     BuildControls();
     WireHandlers();
+    if (model_) {
+        shownBaseIdList_ = model_->BaseIdListVersion();  // the template's list, as BuildControls filled it
+        model_->SetView(this);
+        PageChanged();
+    }
 }
 
-PagerPage::~PagerPage() = default;
+PagerPage::~PagerPage() {
+    if (model_) model_->SetView(nullptr);
+}
 
 void PagerPage::BuildControls() {
     DialogLayout layout(this);
@@ -194,17 +201,33 @@ void PagerPage::BuildControls() {
 }
 
 void PagerPage::WireHandlers() {
-    // Lists run their handlers on the user's choice only; a selection made from code runs nothing.
-    connect(ui.baseId, &QComboBox::activated, this, [this] { BaseIdSelected(); });
-    connect(ui.writeCounter, &QComboBox::activated, this, [this] { WriteCounterSelected(); });
-    connect(ui.multiple, &QComboBox::activated, this, [this] { MultipleChanged(); });
-    connect(ui.mode, &QComboBox::activated, this, [this] {
-        if (modeRoutineArmed) ModeSelected();
+    // What a control gets, from the user or from code, goes to the model as a value; the lists'
+    // and the box's user choices run their handlers there as well.
+    for (int number = 1; number <= 7; ++number)
+        connect(ui.capcodes[size_t(number - 1)], &QLineEdit::textChanged, this, [this, number](const QString& text) {
+            if (!showing_ && model_) model_->SetCapcode(number, PageBytes(text));
+        });
+    const std::pair<QLineEdit*, PageField> edits[] = {{ui.pagerNumber, PageField::PagerNumber},
+                                                      {ui.frequency, PageField::Frequency},
+                                                      {ui.serialNumber, PageField::SerialNumber},
+                                                      {ui.locationNumber, PageField::LocationNumber}};
+    for (const auto& [edit, field] : edits)
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) { Edited(field, text); });
+    const std::pair<QComboBox*, PageField> lists[] = {
+        {ui.baseId, PageField::BaseId},       {ui.increase, PageField::Increase},
+        {ui.writeCounter, PageField::WriteCounter}, {ui.baudRate, PageField::BaudRate},
+        {ui.mode, PageField::Mode},           {ui.multiple, PageField::Multiple},
+        {ui.alert, PageField::Alert},         {ui.alertTime, PageField::AlertTime},
+        {ui.voiceMessage, PageField::VoiceMessage}};
+    for (const auto& [list, field] : lists) {
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list, field] { Edited(field, Selected(list)); });
+        connect(list, &QComboBox::activated, this, [this, list, field] { Chosen(field, Selected(list)); });
+    }
+    connect(ui.capcodeBox, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!showing_ && model_) model_->SetCapcodeBox(checked);
     });
-    connect(ui.capcodeBox, &QCheckBox::clicked, this, [this] { CapcodeBoxChanged(); });
-    // The Pager Number's handler runs on every change, from code too.
-    connect(ui.pagerNumber, &QLineEdit::textChanged, this, [this] {
-        if (!pagerNumberChangeHeld_) UpdateCapcode2();
+    connect(ui.capcodeBox, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!showing_ && model_) model_->ClickCapcodeBox(checked);
     });
 
     connect(ui.read, &QPushButton::clicked, this, [this] { OnRead(); });
@@ -214,49 +237,22 @@ void PagerPage::WireHandlers() {
     connect(ui.exit, &QPushButton::clicked, this, [this] { host_.CloseMainWindow(); });
 }
 
+void PagerPage::Edited(PageField field, const QString& text) {
+    if (!showing_ && model_) model_->SetField(field, PageBytes(text));
+}
+
+void PagerPage::Chosen(PageField field, const QString& text) {
+    if (!showing_ && model_) model_->Choose(field, PageBytes(text));
+}
+
 void PagerPage::StartPage() {
-    if (table_.baseIdFilledAtStart) FillList(ui.baseId, BaseIdEntries(table_.baseIds));
     if (table_.fillsWriteCounter) FillList(ui.writeCounter, WriteCounterEntries());
-
-    const AccessLevel access = host_.Session().accessLevel;
-    const PagerSettings start = StartSettings(table_, access);
-    const std::pair<QComboBox*, const std::string&> lists[] = {
-        {ui.baudRate, start.baudRate}, {ui.mode, start.systemMode},         {ui.alert, start.alert},
-        {ui.alertTime, start.alertTime}, {ui.baseId, start.baseId},        {ui.writeCounter, start.writeCounter},
-        {ui.increase, start.increase},   {ui.voiceMessage, start.voiceMessage}, {ui.multiple, start.multiple}};
-    for (const auto& [list, text] : lists) SelectEntry(list, text);
-    ui.frequency->setText(PageText(start.frequency));
-    ui.serialNumber->setText(PageText(start.serialNumber));
-    ui.locationNumber->setText(PageText(start.locationNumber));
-    if (access == AccessLevel::Dealer) {
-        ui.serialNumber->setEnabled(false);
-        ui.locationNumber->setEnabled(false);
-    }
-
     for (QLineEdit* capcode : ui.capcodes) EditInputRule::Attach(capcode, kCapcodeLimit, true);
     EditInputRule::Attach(ui.frequency, kFrequencyLimit, true);
     EditInputRule::Attach(ui.serialNumber, kSerialNumberLimit, true);
     EditInputRule::Attach(ui.pagerNumber, kPagerNumberLimit, true);
     EditInputRule::Attach(ui.locationNumber, kLocationNumberLimit, false);
-
-    if (table_.modeList == ModeListRule::DisabledAtStart) ui.mode->setEnabled(false);
-    ui.capcodeBox->setChecked(false);
-    SetPagerNumber(PageText(start.pagerNumber));
-    SetPageEnabled(true);
-
-    switch (table_.startCapcodes) {
-        case StartCapcodes::Derive: DeriveCapcodes(); break;
-        case StartCapcodes::ModeRoutineThenFirstBaseId:
-            modeRoutineArmed = 1;
-            ApplyMode();
-            if (ui.baseId->count() > 0) ui.baseId->setCurrentIndex(0);
-            break;
-        case StartCapcodes::DeriveThenModeRoutine:
-            DeriveCapcodes();
-            modeRoutineArmed = 1;
-            ApplyMode();
-            break;
-    }
+    if (model_) model_->Start();
 
     ui.progress->setRange(0, 100);
     ui.progress->setValue(0);
@@ -265,157 +261,85 @@ void PagerPage::StartPage() {
 }
 
 void PagerPage::SetPageEnabled(bool enable) {
-    pageEnabled_ = enable;
-    if (enable) {
-        ApplyCapcodeBoxRule();
-        host_.LockConnectionButtons(false);
-    } else {
-        host_.LockConnectionButtons(true);
-        for (QLineEdit* capcode : ui.capcodes) capcode->setEnabled(false);
-        ui.baseId->setEnabled(false);
-        ui.pagerNumber->setEnabled(false);
+    if (model_) model_->SetPageEnabled(enable);
+}
+
+void PagerPage::ApplyAccessLevel() {
+    if (model_) model_->ApplyAccessLevel();
+}
+
+void PagerPage::PageEnabledSet(bool enabled) { host_.LockConnectionButtons(!enabled); }
+
+void PagerPage::ProgressSet(int position) { ui.progress->setValue(position); }
+
+namespace {
+
+void Show(QLineEdit* edit, const std::string& text) {
+    const QString shown = PageText(text);
+    if (edit->text() != shown) edit->setText(shown);
+}
+
+}  // namespace
+
+void PagerPage::PageChanged() {
+    const bool showing = showing_;
+    showing_ = true;
+    const PagerSettings& values = model_->Settings();
+    if (shownBaseIdList_ != model_->BaseIdListVersion()) {
+        ui.baseId->clear();
+        FillList(ui.baseId, model_->BaseIdEntries());
+        shownBaseIdList_ = model_->BaseIdListVersion();
     }
+    const std::pair<QComboBox*, const std::string&> lists[] = {
+        {ui.baseId, values.baseId},       {ui.increase, values.increase},   {ui.writeCounter, values.writeCounter},
+        {ui.baudRate, values.baudRate},   {ui.mode, values.systemMode},     {ui.multiple, values.multiple},
+        {ui.alert, values.alert},         {ui.alertTime, values.alertTime}, {ui.voiceMessage, values.voiceMessage}};
+    for (const auto& [list, text] : lists)
+        if (list->currentIndex() < 0 ? !text.empty() : Selected(list) != PageText(text)) SelectEntry(list, text);
+    for (int number = 1; number <= 7; ++number) Show(ui.capcodes[size_t(number - 1)], values.capcodes[size_t(number - 1)]);
+    Show(ui.pagerNumber, values.pagerNumber);
+    Show(ui.frequency, values.frequency);
+    Show(ui.serialNumber, values.serialNumber);
+    Show(ui.locationNumber, values.locationNumber);
+    if (ui.capcodeBox->isChecked() != values.manualCapcodes) ui.capcodeBox->setChecked(values.manualCapcodes);
 
-    for (QWidget* control : std::initializer_list<QWidget*>{ui.baudRate, ui.frequency, ui.increase, ui.multiple,
-                                                            ui.alert, ui.alertTime, ui.read, ui.write, ui.save,
-                                                            ui.load, ui.exit})
-        control->setEnabled(enable);
-    if (table_.modeList == ModeListRule::FollowsPage) ui.mode->setEnabled(enable);
-    if (table_.modeList == ModeListRule::AlwaysDisabled) ui.mode->setEnabled(false);
-    // No input may change during an exchange: the CAPCODE box and the voice list go with the page.
-    ui.capcodeBox->setEnabled(enable && capcodeBoxAllowed_);
-    ui.voiceMessage->setEnabled(enable && table_.voiceEnabled);
+    const PageEnabling& enabling = model_->Enabling();
+    for (QLineEdit* capcode : ui.capcodes) capcode->setEnabled(enabling.capcodes);
+    ui.capcodeBox->setEnabled(enabling.capcodeBox);
+    ui.baseId->setEnabled(enabling.baseId);
+    ui.pagerNumber->setEnabled(enabling.pagerNumber);
+    ui.mode->setEnabled(enabling.mode);
+    ui.multiple->setEnabled(enabling.multiple);
+    ui.voiceMessage->setEnabled(enabling.voiceMessage);
+    ui.serialNumber->setEnabled(enabling.serialNumber);
+    ui.locationNumber->setEnabled(enabling.locationNumber);
+    for (QWidget* control : std::initializer_list<QWidget*>{ui.baudRate, ui.frequency, ui.increase, ui.alert,
+                                                            ui.alertTime, ui.read, ui.write, ui.save, ui.load, ui.exit})
+        control->setEnabled(enabling.rest);
 
-    const bool dealer = host_.Session().accessLevel == AccessLevel::Dealer;
-    ui.serialNumber->setEnabled(!dealer && enable);
-    ui.locationNumber->setEnabled(!dealer && enable);
-
-    ApplyMultipleRule(enable);
-}
-
-void PagerPage::ApplyMultipleRule(bool enabling) {
-    // Disabling has already locked Multiple with the rest of the page.
-    if (enabling && !(table_.model && MultipleAllowed(*table_.model, ReadCapcodeTexts()))) ui.multiple->setEnabled(false);
-}
-
-void PagerPage::ApplyCapcodeBoxRule() { OpenCapcodeSide(CapcodeBoxChecked()); }
-
-void PagerPage::OpenCapcodeSide(bool typed) {
-    for (QLineEdit* capcode : ui.capcodes) capcode->setEnabled(typed);
-    ui.baseId->setEnabled(!typed);
-    ui.pagerNumber->setEnabled(!typed);
-}
-
-void PagerPage::SetCapcodeBoxAllowed(bool allowed) {
-    capcodeBoxAllowed_ = allowed;
-    ui.capcodeBox->setEnabled(allowed && pageEnabled_);
-}
-
-// --- the capcode routines -------------------------------------------------------------------
-
-void PagerPage::DeriveCapcodes() { RunCapcodeRoutine(::DeriveCapcodes); }
-void PagerPage::UpdateCapcode2() { RunCapcodeRoutine(::UpdateCapcode2); }
-void PagerPage::SwitchCapcodeForm() { RunCapcodeRoutine(::SwitchCapcodeForm); }
-void PagerPage::ApplyMode() { RunCapcodeRoutine(::ApplyMode); }
-void PagerPage::MultipleChanged() { RunCapcodeRoutine(::OnMultipleSelected); }
-void PagerPage::CapcodeBoxChanged() { RunCapcodeRoutine(::OnCapcodeBoxClicked); }
-
-void PagerPage::RunAfterWrite() { RunCapcodeRoutine(::AfterWrite); }
-void PagerPage::RunModeRoutine() { ApplyMode(); }
-
-void PagerPage::ApplyModeEnabling() {
-    if (!table_.model) return;
-    const CapcodeWrites mode = ::ApplyMode(*table_.model, ReadCapcodeTexts());
-    CapcodeWrites enabling;
-    enabling.multipleEnabled = mode.multipleEnabled;
-    enabling.capcodeBoxEnabled = mode.capcodeBoxEnabled;
-    enabling.capcodeEditsEnabled = mode.capcodeEditsEnabled;
-    ApplyCapcodeWrites(enabling);
-}
-
-void PagerPage::RunCapcodeRoutine(CapcodeRoutine routine) {
-    if (!table_.model) return;
-    ApplyCapcodeWrites(routine(*table_.model, ReadCapcodeTexts()));
-}
-
-CapcodeTexts PagerPage::ReadCapcodeTexts() const { return CapcodeTextsOf(ReadSettings(), justWritten != 0); }
-
-void PagerPage::KeepMarks(const CapcodeWrites& writes) {
-    if (writes.justWritten) justWritten = *writes.justWritten ? 1 : 0;
-}
-
-void PagerPage::ApplyCapcodeWrites(const CapcodeWrites& writes) {
-    if (writes.baseIdList) RefillBaseIdList(*writes.baseIdList);
-    if (writes.baseIdEntry) ui.baseId->setCurrentIndex(*writes.baseIdEntry);
-    if (writes.multiple) ui.multiple->setCurrentIndex(ui.multiple->findText(PageText(*writes.multiple)));
-    for (int number = 1; number <= 7; ++number)
-        if (const auto& capcode = writes.capcodes[size_t(number - 1)]) SetCapcode(number, PageText(*capcode));
-    if (writes.pagerNumber) {
-        const bool held = pagerNumberChangeHeld_;
-        pagerNumberChangeHeld_ = true;
-        ui.pagerNumber->setText(PageText(*writes.pagerNumber));
-        pagerNumberChangeHeld_ = held;
+    const std::optional<std::string>& line = model_->LogLine();
+    if (!line) {
+        if (ui.log->count()) ui.log->clear();
+    } else if (ui.log->count() != 1 || ui.log->item(0)->text() != PageText(*line)) {
+        ShowOneLine(ui.log, PageText(*line));
     }
-
-    // Nothing is opened while an exchange holds the page disabled; SetPageEnabled(true) sorts it out.
-    if (writes.multipleEnabled) ui.multiple->setEnabled(*writes.multipleEnabled && pageEnabled_);
-    if (writes.capcodeBoxEnabled) SetCapcodeBoxAllowed(*writes.capcodeBoxEnabled);
-    if (writes.capcodeEditsEnabled && pageEnabled_) OpenCapcodeSide(*writes.capcodeEditsEnabled);
-
-    KeepMarks(writes);
-    if (writes.message) ShowLogLine(PageText(*writes.message));
-    if (writes.setPageEnabled) SetPageEnabled(true);
+    showing_ = showing;
 }
 
-void PagerPage::RefillBaseIdList(BaseIdList list) {
-    ui.baseId->clear();
-    FillList(ui.baseId, BaseIdEntries(list));
-    ui.baseId->setCurrentIndex(-1);
+void PagerPage::ShowLogLine(const QString& text) {
+    if (model_)
+        model_->ShowLogLine(PageBytes(text));
+    else
+        ShowOneLine(ui.log, text);
 }
-
-std::optional<std::string> PagerPage::ValidateFor(CheckAction action) {
-    if (!table_.model) return std::nullopt;
-    std::optional<std::string> message = ::Validate(*table_.model, action, ReadSettings());
-    if (message) ShowLogLine(PageText(*message));
-    return message;
-}
-
-void PagerPage::ShowLogLine(const QString& text) { ShowOneLine(ui.log, text); }
 
 QString PagerPage::LogLine() const { return ui.log->count() ? ui.log->item(0)->text() : QString(); }
 
-PagerSettings PagerPage::ReadSettings() const {
-    PagerSettings settings;
-    for (int number = 1; number <= 7; ++number) settings.capcodes[size_t(number - 1)] = PageBytes(Capcode(number));
-    settings.manualCapcodes = CapcodeBoxChecked();
-    settings.baseId = PageBytes(Selected(ui.baseId));
-    settings.pagerNumber = PageBytes(ui.pagerNumber->text());
-    settings.increase = PageBytes(Selected(ui.increase));
-    settings.writeCounter = PageBytes(Selected(ui.writeCounter));
-    settings.baudRate = PageBytes(Selected(ui.baudRate));
-    settings.frequency = PageBytes(ui.frequency->text());
-    settings.serialNumber = PageBytes(ui.serialNumber->text());
-    settings.systemMode = PageBytes(Selected(ui.mode));
-    settings.multiple = PageBytes(Selected(ui.multiple));
-    settings.alert = PageBytes(Selected(ui.alert));
-    settings.alertTime = PageBytes(Selected(ui.alertTime));
-    settings.locationNumber = PageBytes(ui.locationNumber->text());
-    settings.voiceMessage = PageBytes(Selected(ui.voiceMessage));
-    return settings;
-}
+PagerSettings PagerPage::ReadSettings() const { return model_ ? model_->ReadSettings() : PagerSettings{}; }
 
 void PagerPage::SetPagerNumber(const QString& text) {
-    if (ui.pagerNumber->text() == text)
-        UpdateCapcode2();
-    else
-        ui.pagerNumber->setText(text);
+    if (model_) model_->SetField(PageField::PagerNumber, PageBytes(text));
 }
-
-QString PagerPage::Capcode(int number) const { return ui.capcodes[size_t(number - 1)]->text(); }
-
-void PagerPage::SetCapcode(int number, const QString& text) { ui.capcodes[size_t(number - 1)]->setText(text); }
-
-bool PagerPage::CapcodeBoxChecked() const { return ui.capcodeBox->isChecked(); }
 
 QString PagerPage::Selected(const QComboBox* list) { return list->currentIndex() < 0 ? QString() : list->currentText(); }
 

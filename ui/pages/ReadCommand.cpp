@@ -1,14 +1,13 @@
-// READ (button 1000, F1): the pager's settings onto the page. The sequence is the session's; the
-// page lends it its widgets and fills them in the order the sequence calls.
+// READ (button 1000, F1): the pager's settings onto the page. The sequence is the session's and
+// fills the page's model in the order the model's row gives.
 #include "ui/pages/PageCommands.h"
 #include "session/ProgrammerSession.h"
 #include "ui/pages/PagerPage.h"
 #include "session/ReadSequence.h"
 
 void PagerPage::OnRead() {
-    const std::optional<PagerModel> model = Model();
-    if (!model) return;
+    if (!model_) return;
     const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
-    PageCommandTarget target(*this, host_);
-    RunRead(host_.Session(), *model, target);
+    PageCommandHost commandHost(*this, host_);
+    RunRead(host_.Session(), *model_, commandHost);
 }

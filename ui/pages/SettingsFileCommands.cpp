@@ -1,15 +1,12 @@
 // SAVE (button 1018, F3) and LOAD (button 1019, F4): the page's settings to and from the
 // 19-line settings text file.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
 
 #include "device/AtomicFile.h"
 #include "ui/Prompts.h"
 #include "device/RegularFile.h"
 #include "session/ActivityLog.h"
-#include "ui/pages/PageCommands.h"
+#include "ui/pages/PageHost.h"
+#include "ui/pages/PageText.h"
 #include "session/ProgrammerSession.h"
 #include "ui/pages/PagerPage.h"
 #include "protocol/SettingsTextFile.h"
@@ -30,17 +27,17 @@ std::optional<std::string> ReadHead(const QString& path) {
 }  // namespace
 
 void PagerPage::OnSave() {
-    const std::optional<PagerModel> model = Model();
-    if (!model) return;
+    if (!model_) return;
+    const PagerModel model = model_->Model();
     const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
 
     LogEvent("save", "");
-    ui.log->clear();
-    if (ValidateFor(CheckAction::Save)) return;
+    model_->ClearLog();
+    if (model_->Check(CheckAction::Save)) return;
 
     const QString path = prompts::SaveFileName(host_.DialogParent(), kSaveRequest);
     if (path.isEmpty()) return;
-    const std::string bytes = ComposeSettingsTextFile(*model, ReadSettings());
+    const std::string bytes = ComposeSettingsTextFile(model, model_->ReadSettings());
     // Written beside the old file and renamed over it: a failed save leaves the old file whole.
     if (const std::optional<std::string> reason = WriteFileAtomically(path.toStdString(), bytes)) {
         prompts::Message(host_.DialogParent(), QStringLiteral("Cannot save the file %1: %2").arg(path, QString::fromLocal8Bit(*reason)));
@@ -51,19 +48,19 @@ void PagerPage::OnSave() {
 }
 
 void PagerPage::OnLoad() {
-    const std::optional<PagerModel> model = Model();
-    if (!model) return;
+    if (!model_) return;
+    const PagerModel model = model_->Model();
     const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
 
     LogEvent("load", "");
-    ui.log->clear();
+    model_->ClearLog();
     const QStringList names = prompts::OpenFileNames(host_.DialogParent(), kOpenRequest);
     // Several files chosen: nothing is loaded.
     if (names.size() != 1 || names.front().isEmpty()) return;
     const std::optional<std::string> bytes = ReadHead(names.front());
     if (!bytes) return;
 
-    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, host_.Session().accessLevel);
+    const SettingsFileLoad load = ParseSettingsTextFile(model, *bytes, host_.Session().accessLevel);
     if (load.outcome != LoadOutcome::Loaded) {
         // The page keeps every value it had.
         ShowLogLine(PageText(load.message));
@@ -72,8 +69,7 @@ void PagerPage::OnLoad() {
     }
 
     // List selections run no handler.
-    PageCommandTarget target(*this, host_);
-    LoadOntoPage(target, *model, load.update);
+    model_->Load(load.update);
 
     ShowLogLine(QStringLiteral("Successfully Load"));
     LogEvent("load", "Successfully Load");

@@ -1,14 +1,13 @@
 // WRITE (button 1017, F2): the settings of the page to the pager in the cradle, then the page
-// moves on to the next pager. The sequence is the session's; the page lends it its widgets.
+// moves on to the next pager. The sequence is the session's and runs on the page's model.
 #include "ui/pages/PageCommands.h"
 #include "session/ProgrammerSession.h"
 #include "ui/pages/PagerPage.h"
 #include "session/WriteSequence.h"
 
 void PagerPage::OnWrite() {
-    const std::optional<PagerModel> model = Model();
-    if (!model) return;
+    if (!model_) return;
     const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
-    PageCommandTarget target(*this, host_);
-    RunWrite(host_.Session(), *model, target);
+    PageCommandHost commandHost(*this, host_);
+    RunWrite(host_.Session(), *model_, commandHost);
 }
