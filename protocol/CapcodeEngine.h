@@ -139,6 +139,14 @@ private:
     int pagerNumberDepth_ = 0;
 };
 
+// What the user's choice of a Mode does to a page before its mode routine runs: the Base ID list is
+// emptied (the mode routine builds the Mode's own), capcode 2 takes this prefix, and the CAPCODE
+// box may be unchecked and locked.
+struct ModeChoice {
+    std::string capcode2Prefix;
+    bool clearsCapcodeBox = false;
+};
+
 // What a model brings to the engine: the Base ID list its page shows and its routines on a running
 // page state (nullptr: the model has no such routine, and running it writes nothing).
 struct CapcodeModel {
@@ -151,6 +159,8 @@ struct CapcodeModel {
     CapcodeWork::Step onCapcodeBoxClicked;  // texts.manualCapcodes: the box's new state
     CapcodeWork::Step afterWrite;           // the closing derivation of WRITE
     bool (*multipleAllowed)(const CapcodeTexts& texts);  // SetPageEnabled's Multiple rule
+    // The Mode choice of a page whose Modes bring their own lists; none for an unknown Mode.
+    std::optional<ModeChoice> (*modeChoice)(std::string_view mode) = nullptr;
 };
 
 // Runs one routine of `model` on a fresh page state and returns what it wrote.

@@ -56,6 +56,11 @@ CapcodeWrites AfterWrite(PagerModel model, const CapcodeTexts& texts) {
     return Run(model, &CapcodeModel::afterWrite, texts);
 }
 
+std::optional<ModeChoice> ModeChoiceOf(PagerModel model, std::string_view mode) {
+    const CapcodeModel* capcodes = CapcodeModelOf(model);
+    return capcodes && capcodes->modeChoice ? capcodes->modeChoice(mode) : std::nullopt;
+}
+
 bool MultipleAllowed(PagerModel model, const CapcodeTexts& texts) {
     const CapcodeModel* capcodes = CapcodeModelOf(model);
     return capcodes && capcodes->multipleAllowed(texts);

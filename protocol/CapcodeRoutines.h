@@ -30,5 +30,9 @@ CapcodeWrites OnMultipleSelected(PagerModel model, const CapcodeTexts& texts);  
 CapcodeWrites OnCapcodeBoxClicked(PagerModel model, const CapcodeTexts& texts);  // texts.manualCapcodes: the new state
 CapcodeWrites AfterWrite(PagerModel model, const CapcodeTexts& texts);  // the closing derivation of WRITE
 
+// What choosing `mode` does before the mode routine; none when the model's Modes bring nothing of
+// their own or the Mode is unknown.
+std::optional<ModeChoice> ModeChoiceOf(PagerModel model, std::string_view mode);
+
 // The page's Multiple enabling rule in SetPageEnabled.
 bool MultipleAllowed(PagerModel model, const CapcodeTexts& texts);

@@ -34,7 +34,7 @@ enum class ChoiceStep {
     SwitchFormUnlessTyped,  // the capcode form of the Multiple, unless the CAPCODE box is checked
     MultipleChanged,        // the Multiple-change handler
     ApplyMode,              // the mode routine
-    TorvekModeChange,       // a new Base ID list, capcode 2 pointing at its first entry, the box rule
+    ModeChange,  // the Mode's ModeChoice (CapcodeEngine.h); an unknown Mode ends the steps here
 };
 
 struct PageTable {

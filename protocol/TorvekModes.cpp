@@ -278,4 +278,10 @@ const CapcodeModel kTorvekCapcodes = {
     .onCapcodeBoxClicked = FollowCapcodeBox,
     .afterWrite = RunAfterWrite,
     .multipleAllowed = [](const CapcodeTexts& texts) { return TorvekMultipleAllowed(texts.systemMode, texts.capcodes[1]); },
+    // Capcode 2 points at the first entry of the Mode's list; the service modes take the box away.
+    .modeChoice = [](std::string_view name) -> std::optional<ModeChoice> {
+        const TorvekMode* mode = FindTorvekMode(name);
+        if (!mode) return std::nullopt;
+        return ModeChoice{mode->baseIds == BaseIdList::TorvekHme ? "001" : "000", mode->boxClearedOnChange};
+    },
 };

@@ -7,7 +7,6 @@
 
 #include "protocol/CapcodeRoutines.h"
 #include "protocol/NumberText.h"
-#include "protocol/TorvekModes.h"
 
 namespace {
 
@@ -187,17 +186,16 @@ bool PageModel::RunStep(ChoiceStep step) {
             return true;
         case ChoiceStep::MultipleChanged: Run(::OnMultipleSelected); return true;
         case ChoiceStep::ApplyMode: Run(::ApplyMode); return true;
-        case ChoiceStep::TorvekModeChange: {
+        case ChoiceStep::ModeChange: {
             RefillBaseIds({});
             settings_.baseId.clear();
             settings_.writeCounter.clear();
             Changed();
-            const TorvekMode* mode = FindTorvekMode(settings_.systemMode);
-            if (!mode) return false;
+            const std::optional<ModeChoice> choice = ModeChoiceOf(model_, settings_.systemMode);
+            if (!choice) return false;
             const std::string& capcode2 = settings_.capcodes[1];
-            const std::string rest = capcode2.size() > 3 ? capcode2.substr(3) : std::string();
-            settings_.capcodes[1] = (mode->baseIds == BaseIdList::TorvekHme ? "001" : "000") + rest;
-            if (mode->boxClearedOnChange) {
+            settings_.capcodes[1] = choice->capcode2Prefix + (capcode2.size() > 3 ? capcode2.substr(3) : std::string());
+            if (choice->clearsCapcodeBox) {
                 settings_.manualCapcodes = false;
                 SetCapcodeBoxAllowed(false);
             }

@@ -123,7 +123,7 @@ constexpr Check kWriteChecks[] = {
 // The user's choices: a Base ID derives and runs the Multiple rule; a Mode brings its list, capcode 2
 // pointing at its first entry, then the mode routine.
 constexpr ChoiceStep kBaseIdChosen[] = {ChoiceStep::DeriveCapcodes, ChoiceStep::MultipleChanged};
-constexpr ChoiceStep kModeChosen[] = {ChoiceStep::TorvekModeChange, ChoiceStep::ApplyMode,
+constexpr ChoiceStep kModeChosen[] = {ChoiceStep::ModeChange, ChoiceStep::ApplyMode,
                                       ChoiceStep::SwitchFormUnlessTyped};
 
 const PageTable& Table() {

@@ -146,6 +146,31 @@ TEST(PageModel, TorvekModeBringsItsBaseIdList) {
     EXPECT_EQ(page.Settings().baseId, "");
 }
 
+// A TORVEK Mode choice empties the Base ID list for the Mode's own, points capcode 2 at its first
+// entry and, for a service Mode, unchecks and locks the CAPCODE box before the mode routine runs.
+TEST(PageModel, TorvekModeChoiceBringsItsListAndBoxRule) {
+    PageModel page(PagerModel::Torvek, Master);
+    page.Start();
+    page.Choose(PageField::BaseId, "010");
+    page.SetField(PageField::PagerNumber, "5");
+    page.ClickCapcodeBox(true);
+    ASSERT_TRUE(page.Enabling().capcodeBox);
+
+    page.Choose(PageField::Mode, "VANTO-MGR");
+    EXPECT_EQ(page.BaseIdEntries(), ::BaseIdEntries(BaseIdList::TorvekVanto));
+    EXPECT_EQ(page.Settings().baseId, "000");
+    EXPECT_EQ(page.Settings().capcodes,
+              (Capcodes{"0900000", "0000040", "0100000", "0000000", "0000000", "0000000", "0708000"}));
+    EXPECT_FALSE(page.Settings().manualCapcodes);
+    EXPECT_FALSE(page.Enabling().capcodeBox);
+    EXPECT_FALSE(page.Enabling().capcodes);
+
+    page.Choose(PageField::Mode, "HME");
+    EXPECT_EQ(page.Settings().baseId, "001");
+    EXPECT_EQ(page.Settings().capcodes[1].substr(0, 3), "001");
+    EXPECT_TRUE(page.Enabling().capcodeBox);
+}
+
 // The invisible counter runs "0001" .. "5000"; past the last it shows none, and the next write
 // starts it again at the first entry, as the list it stands for does.
 TEST(PageModel, WriteCounterRunsOutAndStartsAgain) {
