@@ -6,7 +6,6 @@
 #include "protocol/CommandTraits.h"
 #include "protocol/Frames.h"
 #include "protocol/Identify.h"
-#include "protocol/NumberText.h"
 #include "protocol/WriteFrames.h"
 #include "session/ActivityLog.h"
 #include "session/HidScan.h"
