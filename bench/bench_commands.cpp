@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         PumpMessagesFor(kConnectWaits.replyClearAfterMs + 200);
         const PagerModel model = *ModelFromWord(setup.page);
         PagerPage* page = window.PageForModel(model);
-        if (!page || window.session.connectedModel != model) {
+        if (!page || window.session.ConnectedModel() != model) {
             std::printf("%-18s not connected\n", setup.label);
             continue;
         }
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
                         prescribed, wallMs, wallMs / prescribed, cpuMs, 100.0 * cpuMs / wallMs,
                         page->LogLine().toStdString().c_str());
         }
-        window.session.channel.close();
+        window.session.Channel().close();
         sim.terminate();
         sim.waitForFinished(5000);
     }

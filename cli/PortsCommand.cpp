@@ -22,7 +22,7 @@ public:
     }
     void SetProgress(int position) override { progress_.Show(position); }
     void EndConnection() override {
-        session_.channel.close();
+        session_.Disconnect();
         LogEvent("disc", "");
     }
 

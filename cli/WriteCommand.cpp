@@ -96,7 +96,7 @@ int WriteCommand(const CliArguments& arguments) {
     if (const int failed = ConnectPage(cli, port, selection, model); failed != kExitSuccess) return failed;
 
     SettingsPage page(model);
-    if (!LoadFile(page, model, bytes, cli.session.accessLevel)) return kExitCheckFailed;
+    if (!LoadFile(page, model, bytes, cli.session.Access())) return kExitCheckFailed;
 
     for (int pager = 1; pager <= count; ++pager) {
         const NextPager next = pager > 1 ? AskForNextPager(page.Settings()) : NextPager::Write;

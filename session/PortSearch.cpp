@@ -19,24 +19,24 @@ PortSearchState& SearchState() {
 namespace {
 
 std::string TakeStrippedReply(ProgrammerSession& session) {
-    std::string reply = StripReply(session.replyText);
-    session.replyText.clear();
+    std::string reply = StripReply(session.ReplyText());
+    session.ClearReply();
     return reply;
 }
 
 // Open, identify, a second identify when no model word leads the reply, close.
 std::string ProbePort(ProgrammerSession& session, const std::string& port) {
-    if (!session.channel.open(port, 9600, 8, 2, 0)) return {};
-    session.channel.write(IdentifyFrame());
+    if (!session.Channel().open(port, 9600, 8, 2, 0)) return {};
+    session.Channel().write(IdentifyFrame());
     PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
     std::string reply = TakeStrippedReply(session);
     PumpMessagesFor(kPortSearchWaits.afterFirstProbeMs);
     if (PortSearchModel(reply).empty()) {
-        session.channel.write(IdentifyFrame());
+        session.Channel().write(IdentifyFrame());
         PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
         reply = TakeStrippedReply(session);
     }
-    session.channel.close();
+    session.Channel().close();
     return reply;
 }
 
@@ -46,9 +46,9 @@ void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     PortSearchState& state = SearchState();
     // The probes share the connection's one channel: an open connection is ended first, so it is
     // never left pointing at a probed port.
-    if (session.channel.running()) sink.EndConnection();
+    if (session.Channel().running()) sink.EndConnection();
 
-    session.replyText.clear();
+    session.ClearReply();
     state.searchProgress = kPortSearchWaits.barStart;
     for (int slot = 1; slot < kFoundPortSlots; ++slot) state.FoundPorts[slot].clear();
     state.portRowCount = 0;

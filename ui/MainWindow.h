@@ -70,7 +70,7 @@ public:
     // user access to the programmer's devices (session/DeviceAccess.h).
     void StartDriverInstallation();
 
-    // The function-key commands: route to the page of `connectedModel`.
+    // The function-key commands: route to the page of the session's ConnectedModel().
     void OnFunctionKey(int key);  // Qt::Key_F1 .. Qt::Key_F4
 
     // Hidden spots.
@@ -132,6 +132,8 @@ private:
     void OnIdentified(const std::string& port, const IdentifyDecision& decision);
     void OnUnrecognisedReply(const std::string& port);
     void FinishConnect(const std::string& port);
+    // The status line, the page and the connection buttons follow the session's link.
+    void OnLinkChanged(LinkChange change);
 
     void BuildControls();
     void CreateModelPages();

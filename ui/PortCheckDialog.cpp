@@ -185,7 +185,7 @@ void PortCheckDialog::RunSearch() {
     const WaitSteps& startBar = kPortCheckWaits.startBar;
     for (int position = startBar.first; position <= startBar.last; ++position) {
         SetProgress(position);
-        PumpMessagesFor(host_.Session().busy.Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
+        PumpMessagesFor(host_.Session().Busy().Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
     }
     SetProgress(kPortSearchWaits.barStart);
 
@@ -227,7 +227,7 @@ void PortCheckDialog::OnPortSearch() {
 
 void PortCheckDialog::OnConnectionButton() {
     PortSearchState& state = SearchState();
-    host_.Session().busy.Clear(BusyTask::Exchange);
+    host_.Session().Busy().Clear(BusyTask::Exchange);
     message_->clear();
     SetProgress(0);
 

@@ -13,7 +13,7 @@ std::array<std::string, 30>& UsbSerialPorts() {
 void CollectUsbSerialPorts(const ProgrammerSession& session) {
     auto& ports = UsbSerialPorts();
     for (auto& port : ports) port.clear();
-    if (session.channel.running()) return;
+    if (session.Channel().running()) return;
     const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
     std::size_t kept = 0;
     const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);

@@ -65,7 +65,7 @@ TEST_F(SessionLink, SearchReportsEveryPortToItsSinkInOrder) {
     EXPECT_EQ(SearchState().FoundPorts[1], torvek);
     EXPECT_EQ(SearchState().FoundPorts[2], usb);
     EXPECT_EQ(SearchState().searchProgress, 36);
-    EXPECT_FALSE(session.channel.running());
+    EXPECT_FALSE(session.Channel().running());
 }
 
 TEST_F(SessionLink, SearchWithNothingToExamineRunsTwiceAndFindsNothing) {
@@ -76,7 +76,7 @@ TEST_F(SessionLink, SearchWithNothingToExamineRunsTwiceAndFindsNothing) {
 
 TEST_F(SessionLink, SearchEndsAnOpenConnectionFirst) {
     const std::string torvek = StartSim({"--model", "TORVEK", "--version", "V-00"});
-    ASSERT_TRUE(session.channel.open(torvek, 9600, 8, 2, 0));
+    ASSERT_TRUE(session.Channel().open(torvek, 9600, 8, 2, 0));
     RecordingSink sink;
     // The sink's end of the connection is the window's Disconnect; here the channel stays open.
     SearchPorts(session, sink);
@@ -103,25 +103,24 @@ TEST_F(SessionLink, OpenAndIdentifyGivesATypedOutcomeAndTheLinkState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        session.connectedModel.reset();
-        session.connectedPort.clear();
-        // One session serves every case: an accepted port of the last would open the way.
-        session.portAccepted = false;
+        // A session of its own: an accepted port of the last case would open the way.
+        ProgrammerSession own;
+        SessionReceiver ownReceiver{own, {}};
         const std::string port = c.simulator.isEmpty() ? folder.Path() + "/no-such-port" : StartSim(c.simulator);
         std::vector<int> positions;
 
-        const ConnectResult result = OpenAndIdentify(session, port, [&](int position) { positions.push_back(position); });
+        const ConnectResult result = own.OpenAndIdentify(port, [&](int position) { positions.push_back(position); });
 
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.model, c.model);
         EXPECT_EQ(result.versionCode, c.versionCode);
-        EXPECT_EQ(session.connectedModel, c.connectedModel);
-        EXPECT_EQ(session.linkOpen, c.linkOpen);
-        EXPECT_EQ(session.identifyDone, c.identifyDone);
-        EXPECT_EQ(session.connectedPort, c.identifyDone ? port : std::string());
+        EXPECT_EQ(own.ConnectedModel(), c.connectedModel);
+        EXPECT_EQ(own.LinkOpen(), c.linkOpen);
+        EXPECT_EQ(own.IdentifyDone(), c.identifyDone);
+        EXPECT_EQ(own.ConnectedPort(), c.identifyDone ? port : std::string());
         EXPECT_EQ(positions.size(), c.outcome == ConnectOutcome::OpenFailed ? 0u : 80u);
-        EXPECT_EQ(session.portAccepted, c.outcome != ConnectOutcome::OpenFailed);
-        session.channel.close();
+        EXPECT_EQ(own.PortAccepted(), c.outcome != ConnectOutcome::OpenFailed);
+        own.Channel().close();
         sims.clear();
     }
 }

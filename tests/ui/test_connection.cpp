@@ -18,6 +18,7 @@
 #include "ui/PortDiscovery.h"
 #include "ui/pages/PagerPage.h"
 #include "support/ScriptedProgrammer.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
                 return modal.result();
             }
             if (modal.objectName() == IdName(ids::kUsbRecheckDialog)) {
-                inCheckUsb.rechecking = window->session.busy.Runs(BusyTask::Rechecking);
+                inCheckUsb.rechecking = window->session.Busy().Runs(BusyTask::Rechecking);
                 inCheckUsb.idleShown = window->ShownPage() == window->Idle();
                 if (beforeCheckUsb) beforeCheckUsb();
                 static_cast<UsbRecheckDialog&>(modal).OnCheckTimer();
@@ -120,22 +121,22 @@ TEST_F(Connection, IdentityTableDecidesThePage) {
         responder.messages.clear();
         responder.modalDialogs.clear();
         selectAnswer = row.selectAnswer;
-        window->session.pellwinViaSelection = row.pellwinBefore;
+        TestState(window->session).pellwinViaSelection = row.pellwinBefore;
 
         window->ConnectToPort(port);
 
         const bool selects = row.reply.find("MIRALDOS") != std::string::npos || row.reply.find("QUENLARK") != std::string::npos;
         EXPECT_EQ(responder.modalDialogs, selects ? QStringList{IdName(ids::kSelectTypeDialog)} : QStringList{});
         EXPECT_EQ(responder.messages, row.messages);
-        EXPECT_EQ(window->session.connectedModel, ModelFromWord(row.model));
-        EXPECT_EQ(window->session.versionCode, row.version);
-        EXPECT_EQ(window->session.pellwinViaSelection, row.pellwinAfter);
+        EXPECT_EQ(window->session.ConnectedModel(), ModelFromWord(row.model));
+        EXPECT_EQ(window->session.VersionCode(), row.version);
+        EXPECT_EQ(window->session.PellwinViaSelection(), row.pellwinAfter);
         EXPECT_EQ(window->ShownPage(), window->PageForModel(ModelFromWord(row.model)));
         EXPECT_EQ(window->ShownPage()->LogLine(), "Successfully  Connected");
         EXPECT_EQ(window->StatusLine(), port + " connect / mode : " + row.model);
-        EXPECT_EQ(window->session.connectedPort, port);
-        EXPECT_EQ(window->session.identifyDone, 1);
-        EXPECT_EQ(window->session.linkOpen, 1);
+        EXPECT_EQ(window->session.ConnectedPort(), port);
+        EXPECT_EQ(window->session.IdentifyDone(), 1);
+        EXPECT_EQ(window->session.LinkOpen(), 1);
         EXPECT_FALSE(window->Control(ids::main::kConnection)->isEnabled());
         EXPECT_TRUE(window->Control(ids::main::kDisconnect)->isEnabled());
         EXPECT_TRUE(window->Control(ids::main::kReconnect)->isEnabled());
@@ -152,13 +153,13 @@ TEST_F(Connection, UnrecognisedReplyReturnsTheDialogToReady) {
     dialog->show();
     window->ConnectToPort(port);
     const std::string error = "ERROR : <!> " + port + " - Please confirm 'Port'";
-    EXPECT_EQ(window->session.identifyReply, "TO");
+    EXPECT_EQ(window->session.IdentifyReply(), "TO");
     EXPECT_EQ(Message(*dialog), QString::fromStdString(error));
     EXPECT_EQ(LogLines("[CF]"), QStringList{QString::fromStdString("[CF]-[09:30:00]-[connection fail]" + error)});
     EXPECT_EQ(window->StatusLine(), "");
-    EXPECT_EQ(window->session.linkOpen, 0);
-    EXPECT_EQ(window->session.identifyDone, 0);
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_EQ(window->session.LinkOpen(), 0);
+    EXPECT_EQ(window->session.IdentifyDone(), 0);
+    EXPECT_FALSE(window->session.Channel().running());
     EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(dialog->isVisible());
@@ -180,17 +181,17 @@ TEST_F(Connection, OpenFailureUnlessAPortWasAcceptedBefore) {
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], "[DB]-[09:30:00]-[disconnect button press]");
     EXPECT_EQ(log.back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error.");
-    EXPECT_FALSE(window->session.portAccepted);
+    EXPECT_FALSE(window->session.PortAccepted());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->ConnectionButton()->isEnabled());
 
     // Once a serial open has succeeded the flag stays set, and a port that cannot be opened goes
     // on to the identify exchange, which finds nothing.
     window->ConnectToPort(programmers.Add("\x01TORVEKV-10\x03\x04"s));
-    ASSERT_TRUE(window->session.portAccepted);
+    ASSERT_TRUE(window->session.PortAccepted());
     OpenPortCheck();
     window->ConnectToPort(missing);
-    EXPECT_TRUE(window->session.portAccepted);
+    EXPECT_TRUE(window->session.PortAccepted());
     EXPECT_EQ(Message(*dialog), QString::fromStdString("ERROR : <!> " + missing + " - Please confirm 'Port'"));
 }
 
@@ -201,17 +202,17 @@ TEST_F(Connection, LinkLostDuringTheIdentifyIsNotASuccess) {
     // The reply arrives, then the programmer is pulled out before the wait ends.
     bool unplugged = false;
     waits.onWait = [this, port, &unplugged](int) {
-        programmers.Deliver(window->session.replyText);
-        if (unplugged || window->session.replyText.empty()) return;
+        programmers.Deliver(TestState(window->session).replyText);
+        if (unplugged || window->session.ReplyText().empty()) return;
         unplugged = true;
         programmers.Unplug(port);
         // The removal notice is dispatched inside this wait, as it would be inside a real one.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.channel.watching(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.Channel().watching(); }, 5000));
     };
     window->ConnectToPort(port);
     EXPECT_EQ(Message(*dialog), "ERROR : <!> Port Open Error. - USB has been disabled.");
     EXPECT_EQ(LogLines("[CF]").back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error. - USB has been disabled.");
-    EXPECT_EQ(window->session.identifyDone, 0);
+    EXPECT_EQ(window->session.IdentifyDone(), 0);
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -235,11 +236,11 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
         window->ConnectToPort(link);
-        ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
+        ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Torvek);
         responder.messages.clear();
         responder.modalDialogs.clear();
         BusyState::Hold exchange;
-        if (c.exchangeRuns) exchange = window->session.busy.Start(BusyTask::Exchange);
+        if (c.exchangeRuns) exchange = window->session.Busy().Start(BusyTask::Exchange);
         beforeCheckUsb = [&] {
             if (!c.comesBack) return;
             const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
@@ -253,21 +254,21 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
 
         EXPECT_TRUE(inCheckUsb.rechecking);
         EXPECT_TRUE(inCheckUsb.idleShown);
-        EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
+        EXPECT_FALSE(window->session.Busy().Runs(BusyTask::Reconnecting));
         EXPECT_EQ(int(LogLines("[CS]").size()), successes + (c.reconnects ? 1 : 0));
         if (c.reconnects) {
             EXPECT_TRUE(responder.messages.isEmpty());
             EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Torvek));
             EXPECT_EQ(window->StatusLine(), link + " connect / mode : TORVEK");
-            EXPECT_TRUE(window->session.channel.running());
+            EXPECT_TRUE(window->session.Channel().running());
         } else {
             EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
             EXPECT_EQ(LogLines("[UD]").back(), "[UD]-[09:30:00]-[usb disabled]");
-            EXPECT_EQ(window->session.linkOpen, 0);
+            EXPECT_EQ(window->session.LinkOpen(), 0);
             EXPECT_EQ(window->ShownPage(), window->Idle());
             EXPECT_EQ(window->StatusLine(), "");
         }
-        window->session.channel.close();
+        window->session.Channel().close();
     }
 }
 
@@ -278,7 +279,7 @@ TEST_F(Connection, TheReconnectionWaitsAtItsPace) {
     const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
+    ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Torvek);
     beforeCheckUsb = [&] {
         const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
         unlink(link.c_str());
@@ -287,18 +288,18 @@ TEST_F(Connection, TheReconnectionWaitsAtItsPace) {
     std::vector<int> seen;
     waits.onWait = [this, &seen](int ms) {
         seen.push_back(ms);
-        programmers.Deliver(window->session.replyText);
+        programmers.Deliver(TestState(window->session).replyText);
     };
     programmers.Unplug(first);
     ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
-    EXPECT_TRUE(window->session.channel.running());
+    EXPECT_TRUE(window->session.Channel().running());
 
     std::vector<int> expected{300, 100};
     expected.insert(expected.end(), 101, 10);  // the dialog's bar, 0 to 100
     expected.insert(expected.end(), 30, 2);    // the connection: after the open
     expected.insert(expected.end(), 50, 5);    // and for the identify reply
     EXPECT_EQ(seen, expected);
-    window->session.channel.close();
+    window->session.Channel().close();
 }
 
 // The programmer comes back and goes again while the reconnection check is still connecting: the
@@ -308,7 +309,7 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
     const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
+    ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Torvek);
     int checks = 0;
     beforeCheckUsb = [&] {
         if (++checks > 1) return;
@@ -316,20 +317,20 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(second.c_str(), link.c_str()), 0);
         waits.onWait = [this, second, unplugged = false](int) mutable {
-            programmers.Deliver(window->session.replyText);
-            if (unplugged || !window->session.channel.running()) return;
+            programmers.Deliver(TestState(window->session).replyText);
+            if (unplugged || !window->session.Channel().running()) return;
             unplugged = true;
             programmers.Unplug(second);
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.channel.watching(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.Channel().watching(); }, 5000));
         };
     };
     programmers.Unplug(first);
     ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
-    waits.onWait = [this](int) { programmers.Deliver(window->session.replyText); };
+    waits.onWait = [this](int) { programmers.Deliver(TestState(window->session).replyText); };
 
     EXPECT_EQ(checks, 1);
-    EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_FALSE(window->session.Busy().Runs(BusyTask::Reconnecting));
+    EXPECT_FALSE(window->session.Channel().running());
     EXPECT_EQ(window->ShownPage(), window->Idle());
 }
 
@@ -367,7 +368,7 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
         };
         bool closed = false;
         waits.onWait = [&](int) {
-            programmers.Deliver(window->session.replyText);
+            programmers.Deliver(TestState(window->session).replyText);
             if (closed || !first || !first->isVisible() || connecting != c.connect) return;
             if (!window->Control(ids::main::kConnection)->isEnabled()) return;
             closed = true;
@@ -395,7 +396,7 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     WritePorts({{"USBSER000", link}});
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, PagerModel::Miraldos);
+    ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Miraldos);
     responder.messages.clear();
     responder.modalDialogs.clear();
 
@@ -415,7 +416,7 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     };
     bool closed = false;
     waits.onWait = [&](int) {
-        programmers.Deliver(window->session.replyText);
+        programmers.Deliver(TestState(window->session).replyText);
         if (closed || !checking || !checking->isVisible() || checking->Progress()->value() == 0) return;
         closed = true;
         CloseThenPressConnection(checking);
@@ -427,10 +428,10 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     ASSERT_TRUE(closed);
     EXPECT_EQ(responder.modalDialogs, (QStringList{IdName(ids::kUsbRecheckDialog), IdName(ids::kSelectTypeDialog)}));
     EXPECT_EQ(programmers.FramesReceived(second), 1);  // one identify: the port is opened once
-    EXPECT_EQ(window->session.connectedModel, PagerModel::Miraldos);
+    EXPECT_EQ(window->session.ConnectedModel(), PagerModel::Miraldos);
     EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Miraldos));
-    EXPECT_TRUE(window->session.channel.running());
-    EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
+    EXPECT_TRUE(window->session.Channel().running());
+    EXPECT_FALSE(window->session.Busy().Runs(BusyTask::Reconnecting));
     EXPECT_TRUE(responder.messages.isEmpty());
 }
 

@@ -31,6 +31,7 @@
 #include "device/RootOnlyProgram.h"
 #include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
     EXPECT_FALSE(window->Control(ids::main::kDisconnect)->isEnabled());
     EXPECT_FALSE(window->Control(ids::main::kReconnect)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->Idle());
-    EXPECT_FALSE(window->session.echoReceived);
-    EXPECT_EQ(window->session.accessLevel, AccessLevel::Master);
+    EXPECT_FALSE(window->session.EchoReceived());
+    EXPECT_EQ(window->session.Access(), AccessLevel::Master);
 }
 
 TEST_F(MainWindowStart, PagesSitBelowTheStatusLine) {
@@ -118,7 +119,7 @@ TEST_F(MainWindowStart, FunctionKeysDoNothingBeforeAModelIsKnown) {
     EXPECT_EQ(folder.TodaysLog(), before);
     EXPECT_EQ(window->ShownPage(), window->Idle());
     // None of those presses left the keys dead: once a model is known, F1 runs its READ.
-    window->session.connectedModel = PagerModel::Torvek;
+    TestState(window->session).connectedModel = PagerModel::Torvek;
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(window->PageForModel(PagerModel::Torvek)->LogLine(), "Please confirm 'Zig'");
 }
@@ -496,7 +497,7 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
     Start();
     folder.WriteFile("miraldos.txt", "MIRALDOS C10089984");
     responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/miraldos.txt")};
-    window->session.connectedModel = PagerModel::Torvek;
+    TestState(window->session).connectedModel = PagerModel::Torvek;
     window->ShowPageOf(PagerModel::Miraldos);  // the keys follow the connection, not the page on show
     PagerPage* torvek = window->PageForModel(PagerModel::Torvek);
     PagerPage* miraldos = window->PageForModel(PagerModel::Miraldos);
@@ -522,8 +523,8 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
 
 TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     Start();
-    window->session.connectedModel = PagerModel::Torvek;
-    window->session.linkOpen = true;  // no port behind it: the READ waits its full length for nothing
+    TestState(window->session).connectedModel = PagerModel::Torvek;
+    TestState(window->session).linkOpen = true;  // no port behind it: the READ waits its full length for nothing
     window->ShowPageOf(PagerModel::Torvek);
     int pressed = 0;
     waits.onWait = [&](int) {
@@ -539,7 +540,7 @@ TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     EXPECT_EQ(Occurrences(log, "write satart"), 0);
     EXPECT_EQ(Occurrences(log, "[save button press]") + Occurrences(log, "[load button press]"), 0);
     EXPECT_EQ(window->PageForModel(PagerModel::Torvek)->LogLine(), "Please confirm 'Zig'");
-    EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+    EXPECT_EQ(window->session.Busy().Task(), BusyTask::Idle);
     // Once the READ has ended the keys work again.
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(Occurrences(folder.TodaysLog(), "read start"), 2);
@@ -554,18 +555,18 @@ TEST_F(MainWindowStart, ReceivedTextKeepsItsNewestBytesWhenADeviceFloods) {
     std::string sent;
     for (char run = 'a'; run <= 't'; ++run) {
         const std::string bytes(3000, run);
-        ASSERT_TRUE(window->session.channel.queue().PushAll(bytes.data(), bytes.size()));
+        ASSERT_TRUE(window->session.Channel().queue().PushAll(bytes.data(), bytes.size()));
         sent += bytes;
         window->OnReceiveNotification();
     }
-    EXPECT_EQ(window->session.replyText, sent.substr(sent.size() - kResponseTextLimit));
+    EXPECT_EQ(window->session.ReplyText(), sent.substr(sent.size() - kResponseTextLimit));
 }
 
 // With the diagnostic echo on, a device that keeps sending while an echo box is shown must not
 // stack a box per run: each box's loop would dispatch the next notification inside the last.
 TEST_F(MainWindowStart, TheEchoShowsOneBoxAtATimeWhenADeviceKeepsSending) {
     Start();
-    window->session.echoReceived = true;
+    window->session.SetEchoReceived(true);
     responder.messages.clear();
     int shown = 0, deepest = 0, runsLeft = 50;
     responder.onMessage = [&](const QString&) {
@@ -573,31 +574,31 @@ TEST_F(MainWindowStart, TheEchoShowsOneBoxAtATimeWhenADeviceKeepsSending) {
         deepest = std::max(deepest, shown);
         // More bytes arrive while the box is up, and their notification is dispatched in its loop.
         if (runsLeft-- > 0) {
-            ASSERT_TRUE(window->session.channel.queue().PushAll("x", 1));
+            ASSERT_TRUE(window->session.Channel().queue().PushAll("x", 1));
             window->OnReceiveNotification();
         }
         --shown;
     };
-    ASSERT_TRUE(window->session.channel.queue().PushAll("first", 5));
+    ASSERT_TRUE(window->session.Channel().queue().PushAll("first", 5));
     window->OnReceiveNotification();
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(responder.messages.first(), "first");
-    EXPECT_EQ(window->session.replyText, "first" + std::string(50 - std::max(runsLeft, 0), 'x'));
+    EXPECT_EQ(window->session.ReplyText(), "first" + std::string(50 - std::max(runsLeft, 0), 'x'));
     responder.onMessage = nullptr;
 }
 
 TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCommand) {
     Start();
-    window->session.replyText = "stray";
+    TestState(window->session).replyText = "stray";
     window->StartTimer(0, 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->session.replyText.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->session.ReplyText().empty(); }, 5000));
 
     // F2 pressed right after the connection: WRITE has sent its query and waits for the answer.
-    const BusyState::Hold write = window->session.busy.Start(BusyTask::Command);
-    window->session.replyText = "\x01YES\x03\x04";
+    const BusyState::Hold write = window->session.Busy().Start(BusyTask::Command);
+    TestState(window->session).replyText = "\x01YES\x03\x04";
     window->StartTimer(0, 10);
     QTest::qWait(200);  // the timer is due long before this ends
-    EXPECT_EQ(window->session.replyText, "\x01YES\x03\x04");
+    EXPECT_EQ(window->session.ReplyText(), "\x01YES\x03\x04");
 }
 
 // The banner is stretched over the window's top, and the Connection and Disconnect buttons (or

@@ -95,7 +95,7 @@ TEST_F(PortCheck, EveryPortIsListedWithWhatItAnswered) {
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(programmers.FramesReceived(ports[i].second), cases[i].frames) << cases[i].mode;
     // The silent USB device ended the connection state through Disconnect.
     EXPECT_EQ(LogLines("[DB]").size(), 2);  // the start-up one and this one
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_FALSE(window->session.Channel().running());
     // Ready: all enabled, "Ready to connect" next.
     EXPECT_TRUE(dlg.ConnectionButton()->isEnabled());
     EXPECT_TRUE(dlg.PortList()->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(PortCheckConnection, NothingTickedAsksForAPort) {
     EXPECT_EQ(waits.elapsedMs - before, 110);
     EXPECT_EQ(dialog->Progress()->value(), 100);
     EXPECT_EQ(SearchState().selectedRow, -1);
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_FALSE(window->session.Channel().running());
 }
 
 TEST_F(PortCheckConnection, TwoTickedClearsEveryTick) {
@@ -176,7 +176,7 @@ TEST_F(PortCheckConnection, TwoTickedClearsEveryTick) {
     EXPECT_FALSE(dialog->RowTicked(0));
     EXPECT_FALSE(dialog->RowTicked(1));
     EXPECT_TRUE(LogLines("[CT]").isEmpty());
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_FALSE(window->session.Channel().running());
 }
 
 TEST_F(PortCheckConnection, OneTickedConnectsToItsPort) {
@@ -186,7 +186,7 @@ TEST_F(PortCheckConnection, OneTickedConnectsToItsPort) {
     EXPECT_EQ(SearchState().selectedRow, 1);
     EXPECT_EQ(SearchState().FoundPorts[0], zunovex);
     EXPECT_EQ(LogLines("[CT]"), QStringList{"[CT]-[09:30:00]-[connection try]--ZUNOVEX"});
-    EXPECT_EQ(window->session.connectedModel, PagerModel::Zunovex);
+    EXPECT_EQ(window->session.ConnectedModel(), PagerModel::Zunovex);
     EXPECT_EQ(window->StatusLine(), zunovex + " connect / mode : ZUNOVEX");
     EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Zunovex));
     // Success closes the dialog as Cancel.

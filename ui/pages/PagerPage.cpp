@@ -218,7 +218,7 @@ void PagerPage::StartPage() {
     if (table_.baseIdFilledAtStart) FillList(ui.baseId, BaseIdEntries(table_.baseIds));
     if (table_.fillsWriteCounter) FillList(ui.writeCounter, WriteCounterEntries());
 
-    const AccessLevel access = host_.Session().accessLevel;
+    const AccessLevel access = host_.Session().Access();
     const PagerSettings start = StartSettings(table_, access);
     const std::pair<QComboBox*, const std::string&> lists[] = {
         {ui.baudRate, start.baudRate}, {ui.mode, start.systemMode},         {ui.alert, start.alert},
@@ -260,8 +260,8 @@ void PagerPage::StartPage() {
 
     ui.progress->setRange(0, 100);
     ui.progress->setValue(0);
-    if (table_.disconnectAtStartWhileLinkClosed && !host_.Session().linkOpen) host_.Disconnect();
-    HidRelease(host_.Session());
+    if (table_.disconnectAtStartWhileLinkClosed && !host_.Session().LinkOpen()) host_.Disconnect();
+    host_.Session().Hid().Release();
 }
 
 void PagerPage::SetPageEnabled(bool enable) {
@@ -286,7 +286,7 @@ void PagerPage::SetPageEnabled(bool enable) {
     ui.capcodeBox->setEnabled(enable && capcodeBoxAllowed_);
     ui.voiceMessage->setEnabled(enable && table_.voiceEnabled);
 
-    const bool dealer = host_.Session().accessLevel == AccessLevel::Dealer;
+    const bool dealer = host_.Session().Access() == AccessLevel::Dealer;
     ui.serialNumber->setEnabled(!dealer && enable);
     ui.locationNumber->setEnabled(!dealer && enable);
 

@@ -8,7 +8,7 @@
 void PagerPage::OnRead() {
     const std::optional<PagerModel> model = Model();
     if (!model) return;
-    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
+    const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
     PageCommandTarget target(*this, host_);
     RunRead(host_.Session(), *model, target);
 }

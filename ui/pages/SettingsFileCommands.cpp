@@ -32,7 +32,7 @@ std::optional<std::string> ReadHead(const QString& path) {
 void PagerPage::OnSave() {
     const std::optional<PagerModel> model = Model();
     if (!model) return;
-    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
+    const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
 
     LogEvent("save", "");
     ui.log->clear();
@@ -53,7 +53,7 @@ void PagerPage::OnSave() {
 void PagerPage::OnLoad() {
     const std::optional<PagerModel> model = Model();
     if (!model) return;
-    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
+    const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
 
     LogEvent("load", "");
     ui.log->clear();
@@ -63,7 +63,7 @@ void PagerPage::OnLoad() {
     const std::optional<std::string> bytes = ReadHead(names.front());
     if (!bytes) return;
 
-    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, host_.Session().accessLevel);
+    const SettingsFileLoad load = ParseSettingsTextFile(*model, *bytes, host_.Session().Access());
     if (load.outcome != LoadOutcome::Loaded) {
         // The page keeps every value it had.
         ShowLogLine(PageText(load.message));
