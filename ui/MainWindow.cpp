@@ -637,7 +637,7 @@ static void OnHidRemovalNotice(MainWindow& window) {
     window.session.Hid().Release();
 }
 
-void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(session); }
+void MainWindow::OnUsbPortsCommand() { usbSerialPorts = CollectUsbSerialPorts(session); }
 
 void MainWindow::StartDriverInstallation() {
     if (DriverCheckPasses(registryVersion)) return;

@@ -110,6 +110,7 @@ public:
     int clickCounter = 0;
     bool echoBoxShown = false;  // the diagnostic echo's box is up
     bool hidRecheckWaiting = false;  // a HID removal waits for the running command or search to end
+    std::vector<std::string> usbSerialPorts;  // hidden command 1008's list; nothing else reads it
 
     // Dialogs the main window owns; created when first needed.
     QPointer<QDialog> portCheckDialog;

@@ -34,7 +34,6 @@ protected:
     void SetUp() override {
         // Only the simulators registered in the program folder; the machine's own ports stay out.
         SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
-        SearchState() = {};
     }
     void TearDown() override {
         sims.clear();
@@ -57,20 +56,20 @@ TEST_F(SessionLink, SearchReportsEveryPortToItsSinkInOrder) {
     const std::string usb = StartSim({"--model", "PELLWIN", "--silent", "--device-name", "USBSER901"});
     RecordingSink sink;
 
-    EXPECT_TRUE(SearchPorts(session, sink));
+    const PortSearchResult search = SearchPorts(session, sink);
+    EXPECT_TRUE(search.Found());
 
     // A silent USB device ends the connection before its row.
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", torvek + " TORVEK", "end", usb + " Please disconnect and reconnect the USB."}));
     EXPECT_EQ(sink.progress, (std::vector<int>{30, 31, 32, 33, 33, 34, 35, 36}));
-    EXPECT_EQ(SearchState().FoundPorts[1], torvek);
-    EXPECT_EQ(SearchState().FoundPorts[2], usb);
-    EXPECT_EQ(SearchState().searchProgress, 36);
+    EXPECT_EQ(search.ports, (std::vector<std::string>{torvek, usb}));
+    EXPECT_EQ(search.progress, 36);
     EXPECT_FALSE(session.Channel().running());
 }
 
 TEST_F(SessionLink, SearchWithNothingToExamineRunsTwiceAndFindsNothing) {
     RecordingSink sink;
-    EXPECT_FALSE(SearchPorts(session, sink));
+    EXPECT_FALSE(SearchPorts(session, sink).Found());
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "clear"}));
 }
 

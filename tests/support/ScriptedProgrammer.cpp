@@ -60,7 +60,6 @@ void ScriptedProgrammers::Unplug(const std::string& path) {
 
 void ProgrammerFixture::SetUp() {
     SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
-    SearchState() = {};
     Start();
     // HID programmers are the fake's only: none unless a test adds them.
     window->session.Hid().UseTransport(hidDevices);

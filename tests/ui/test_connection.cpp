@@ -379,7 +379,7 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
 
         ASSERT_TRUE(closed);
         EXPECT_EQ(responder.modalDialogs, QStringList{IdName(ids::kPortCheckDialog)});
-        EXPECT_EQ(SearchState().FoundPorts[1], port);
+        EXPECT_FALSE(LogLines("[PS]").isEmpty()) << "the search examined the port";
         EXPECT_EQ(programmers.FramesReceived(port), c.frames);  // no second search probed it
         EXPECT_EQ(int(LogLines("[CF]").size()), failures + c.failures);
         EXPECT_TRUE(first.isNull());  // gone once its run was over
@@ -437,12 +437,11 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
 
 TEST_F(Connection, UsbSerialPortsCommandKeepsTheUsbEntries) {
     WritePorts({{"USBSER000", "ttyACM0"}, {"USBSER001", "ttyACM0"}, {"Serial0", "ttyS0"}, {"USBSER002", "ttyACM1"}});
-    UsbSerialPorts()[5] = "stale";
-    static_cast<QPushButton*>(window->Control(ids::main::kUsbPorts))->click();
-    EXPECT_EQ(UsbSerialPorts()[0], "ttyACM0");
-    EXPECT_EQ(UsbSerialPorts()[1], "ttyACM1");
-    EXPECT_EQ(UsbSerialPorts()[2], "");
-    EXPECT_EQ(UsbSerialPorts()[5], "");
+    window->usbSerialPorts = {"ttyACM0", "ttyACM1", "stale"};
+    for (int press = 0; press < 2; ++press) {
+        static_cast<QPushButton*>(window->Control(ids::main::kUsbPorts))->click();
+        EXPECT_EQ(window->usbSerialPorts, (std::vector<std::string>{"ttyACM0", "ttyACM1"})) << press;
+    }
 }
 
 }  // namespace
