@@ -170,12 +170,11 @@ void MainWindow::Initialise() {
 }
 
 void MainWindow::LoadStoredSettings() {
-    if (LoadSettings(registryVersion))
-        setWindowTitle(QString::fromStdString(WindowTitleFor(CurrentSettings().versionToken)));
+    if (settings.Load()) setWindowTitle(QString::fromStdString(WindowTitleFor(settings.Tokens().versionToken)));
 }
 
 void MainWindow::RecordConnectionAndReport() {
-    if (!RecordConnection()) prompts::Message(this, QStringLiteral("등록 실패.. 뭡니까?"), windowTitle());
+    if (!settings.RecordConnection()) prompts::Message(this, QStringLiteral("등록 실패.. 뭡니까?"), windowTitle());
 }
 
 void MainWindow::PlacePage(PagerPage& page) {
@@ -209,7 +208,7 @@ void MainWindow::OnStartTimer() {
     Control(ids::main::kDisconnect)->setEnabled(false);
     Control(ids::main::kConnection)->setEnabled(true);
     if (portCheckDialog) delete portCheckDialog.data();
-    if (DriverCheckPasses(registryVersion)) {
+    if (settings.DriverCheckPasses()) {
         RunPortCheckDialog();
         return;
     }
@@ -640,7 +639,7 @@ static void OnHidRemovalNotice(MainWindow& window) {
 void MainWindow::OnUsbPortsCommand() { usbSerialPorts = CollectUsbSerialPorts(session); }
 
 void MainWindow::StartDriverInstallation() {
-    if (DriverCheckPasses(registryVersion)) return;
+    if (settings.DriverCheckPasses()) return;
     // Here the driver is the udev rules; a Windows build would launch ChooseDriverInstaller's pick.
     const FileLayout& layout = CurrentFileLayout();
     // Without waiting: the user goes on to Connection as after any driver installation, and hears

@@ -13,6 +13,7 @@
 #include "ui/pages/PageHost.h"
 #include "session/Connect.h"
 #include "session/ProgrammerSession.h"
+#include "session/SettingsStore.h"
 
 class PagerPage;
 class QLineEdit;
@@ -105,7 +106,8 @@ public:
     // The connection to the programmer and the state of its link.
     ProgrammerSession session;
     int acceleratorArmed = 0;
-    std::string registryVersion;
+    // The settings file and the per-user version copy.
+    SettingsStore settings;
 
     int clickCounter = 0;
     bool echoBoxShown = false;  // the diagnostic echo's box is up

@@ -8,13 +8,11 @@
 MainWindowFixture::MainWindowFixture() {
     previousConfig_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.Path() + "/config"));
-    CurrentSettings() = {};
 }
 
 MainWindowFixture::~MainWindowFixture() {
     window.reset();
     qputenv("XDG_CONFIG_HOME", previousConfig_);
-    CurrentSettings() = {};
 }
 
 void MainWindowFixture::WriteSettings(const std::string& iniBytes, const std::string& registryVersion) {

@@ -141,7 +141,7 @@ TEST_F(Connection, IdentityTableDecidesThePage) {
         EXPECT_TRUE(window->Control(ids::main::kDisconnect)->isEnabled());
         EXPECT_TRUE(window->Control(ids::main::kReconnect)->isEnabled());
         EXPECT_EQ(LogLines("[CS]").back(), QString::fromStdString("[CS]-[09:30:00]-[connection success]--" + row.model));
-        EXPECT_EQ(CurrentSettings().connectCount, ++connections);
+        EXPECT_EQ(window->settings.Tokens().connectCount, ++connections);
         EXPECT_FALSE(dialog->isVisible());  // closed as Cancel
     }
 }

@@ -59,7 +59,6 @@ TEST_F(MainWindowStart, StoredSettingsGiveTheTitleAndAFailedCopyIsReported) {
             QDir(QString::fromStdString(folder.Path() + "/config")).removeRecursively();
             folder.WriteFile("config", "a file where the store's folder should be");
         }
-        CurrentSettings() = {};
         responder.messages.clear();
         MainWindow shown;
         shown.LoadStoredSettings();
@@ -762,7 +761,6 @@ TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
             EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
         }
         window.reset();
-        CurrentSettings() = {};
     }
 }
 
@@ -812,7 +810,6 @@ TEST_F(DriverStep, HowTheInstallerEndedIsToldOnceWithoutHoldingTheWindow) {
                 EXPECT_NE(boxes[0]->text().toStdString().find(part), std::string::npos) << part << "\nin: " << boxes[0]->text().toStdString();
         }
         window.reset();
-        CurrentSettings() = {};
     }
     // An installer that ends after the window has gone tells no one.
     Start();
