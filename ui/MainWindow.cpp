@@ -645,10 +645,10 @@ void MainWindow::StartDriverInstallation() {
     // Without waiting: the user goes on to Connection as after any driver installation, and hears
     // how the installation ended once it has.
     const QPointer<MainWindow> window(this);
-    const DeviceAccessStep step = EnsureDeviceAccess(layout, [window](RuleInstallEnd, const std::string& message) {
+    const DeviceAccessStep step = EnsureDeviceAccess(deviceAccess, layout, [window](RuleInstallEnd, const std::string& message) {
         if (window && !message.empty()) prompts::Inform(window, QString::fromStdString(message));
     });
-    if (step == DeviceAccessStep::ByHand) prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(layout)));
+    if (step == DeviceAccessStep::ByHand) prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(deviceAccess, layout)));
 }
 
 void MainWindow::OnReceiveNotification() {

@@ -12,6 +12,7 @@
 #include "ui/ConnectionHost.h"
 #include "ui/pages/PageHost.h"
 #include "session/Connect.h"
+#include "session/DeviceAccess.h"
 #include "session/ProgrammerSession.h"
 #include "session/SettingsStore.h"
 
@@ -108,6 +109,8 @@ public:
     int acceleratorArmed = 0;
     // The settings file and the per-user version copy.
     SettingsStore settings;
+    // What the driver step asks of the system (tests give their own before Initialise).
+    DeviceAccessSystem deviceAccess = RealDeviceAccessSystem();
 
     int clickCounter = 0;
     bool echoBoxShown = false;  // the diagnostic echo's box is up

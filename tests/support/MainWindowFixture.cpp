@@ -21,8 +21,24 @@ void MainWindowFixture::WriteSettings(const std::string& iniBytes, const std::st
     store.setValue("Ver", QString::fromStdString(registryVersion));
 }
 
+DeviceAccessSystem QuietDeviceAccess() {
+    DeviceAccessSystem system = RealDeviceAccessSystem();
+    system.rulesInstalled = [] { return true; };
+    system.programmerNodes = [] { return std::vector<std::string>{}; };
+    system.run = [](const std::string& program, const std::vector<std::string>&, std::function<void(const ProcessEnd&)>) {
+        ADD_FAILURE() << "a test started " << program;
+    };
+    return system;
+}
+
+std::unique_ptr<MainWindow> MainWindowFixture::NewWindow() {
+    auto made = std::make_unique<MainWindow>();
+    made->deviceAccess = deviceAccess;
+    return made;
+}
+
 void MainWindowFixture::Start() {
-    window = std::make_unique<MainWindow>();
+    window = NewWindow();
     window->Initialise();
     window->show();
     // The start-up timer is a real one; the page creation follows it.

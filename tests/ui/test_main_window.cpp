@@ -665,8 +665,8 @@ class DriverStep : public MainWindowFixture {
 protected:
     enum class Copy { Portable, Installed, InstalledWritableByOthers, InstalledWithoutInstaller };
 
-    DriverStep() : saved_(DeviceAccessHooks()) {
-        DeviceAccessHooks().run = [this](const std::string& program, const std::vector<std::string>& arguments,
+    DriverStep() {
+        deviceAccess.run = [this](const std::string& program, const std::vector<std::string>& arguments,
                                          std::function<void(const ProcessEnd&)> ended) {
             std::string line = program;
             for (const std::string& argument : arguments) line += " " + argument;
@@ -674,9 +674,8 @@ protected:
             pending = std::move(ended);
         };
         // The test's folder stands for /: the folders above it are the machine's temporary ones.
-        DeviceAccessHooks().rootOnlyProgram = [this](const std::string& path) { return RootOnlyProgram(path, folder.Path()); };
+        deviceAccess.rootOnlyProgram = [this](const std::string& path) { return RootOnlyProgram(path, folder.Path()); };
     }
-    ~DriverStep() override { DeviceAccessHooks() = saved_; }
 
     // The program as a portable copy in the test's folder, or installed under <folder>/usr.
     void Place(Copy copy) {
@@ -700,9 +699,6 @@ protected:
 
     std::vector<std::string> started;
     std::function<void(const ProcessEnd&)> pending;
-
-private:
-    DeviceAccessSystem saved_;
 };
 
 TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
@@ -734,13 +730,13 @@ TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
         responder.messages.clear();
         responder.answer = c.answer;
         Place(c.copy);
-        DeviceAccessHooks().rulesInstalled = [&c] { return c.rulesInstalled; };
-        DeviceAccessHooks().programmerNodes = [&c] {
+        deviceAccess.rulesInstalled = [&c] { return c.rulesInstalled; };
+        deviceAccess.programmerNodes = [&c] {
             std::vector<std::string> nodes;
             for (const std::string& node : c.nodes) nodes.push_back(node.starts_with("-") ? node.substr(1) : node);
             return nodes;
         };
-        DeviceAccessHooks().canOpen = [&c](const std::string& node) {
+        deviceAccess.canOpen = [&c](const std::string& node) {
             return std::find(c.nodes.begin(), c.nodes.end(), "-" + node) == c.nodes.end();
         };
         Start();
@@ -792,7 +788,7 @@ TEST_F(DriverStep, HowTheInstallerEndedIsToldOnceWithoutHoldingTheWindow) {
         started.clear();
         pending = nullptr;
         Place(Copy::Installed);
-        DeviceAccessHooks().rulesInstalled = [] { return false; };
+        deviceAccess.rulesInstalled = [] { return false; };
         Start();
         ASSERT_EQ(started.size(), 1u);
         ASSERT_TRUE(pending);
@@ -820,7 +816,7 @@ TEST_F(DriverStep, HowTheInstallerEndedIsToldOnceWithoutHoldingTheWindow) {
 
 TEST_F(DriverStep, APassingDriverCheckOpensThePortCheckAndInstallsNothing) {
     WriteSettings("HDR\nver7\n3\n", "ver7");
-    DeviceAccessHooks().rulesInstalled = [] { return false; };
+    deviceAccess.rulesInstalled = [] { return false; };
     Start();
     EXPECT_EQ(responder.messages, QStringList{});
     EXPECT_EQ(started, std::vector<std::string>{});
