@@ -38,7 +38,7 @@ TEST(SettingsStore, TokensAreReadAcrossBlanksAndLineEnds) {
 TEST(SettingsStore, AnOverlongTokenIsCutAndItsRestSkipped) {
     const std::string longWord(300, 'v');
     const SettingsTokens tokens = ParseSettingsFile("HDR " + longWord + " 5\n");
-    EXPECT_EQ(tokens.versionToken, std::string(kMaxSettingsTokenLength, 'v'));
+    EXPECT_EQ(tokens.versionToken, std::string(kMaxIniTokenLength, 'v'));
     EXPECT_EQ(tokens.connectCount, 5);
 }
 
