@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -143,6 +145,38 @@ TEST_F(Connection, IdentityTableDecidesThePage) {
         EXPECT_EQ(LogLines("[CS]").back(), QString::fromStdString("[CS]-[09:30:00]-[connection success]--" + row.model));
         EXPECT_EQ(window->settings.Tokens().connectCount, ++connections);
         EXPECT_FALSE(dialog->isVisible());  // closed as Cancel
+    }
+}
+
+// The window shows what the session tells of its link, whoever ended it: the Disconnect button's
+// end takes the status line and the page, a close for a new search only the page.
+TEST_F(Connection, TheWindowFollowsTheSessionWhenTheLinkEnds) {
+    struct Case {
+        const char* how;
+        std::function<void(ProgrammerSession&)> end;
+        bool statusCleared;
+        int disconnectLines;
+    };
+    const Case cases[] = {
+        {"Disconnect", [](ProgrammerSession& session) { session.Disconnect(); }, true, 1},
+        {"closed for a new search", [](ProgrammerSession& session) { session.CloseForSearch(); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string port = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+        window->ConnectToPort(port);
+        ASSERT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Torvek));
+        const int disconnects = int(LogLines("[DB]").size());
+
+        c.end(window->session);
+
+        EXPECT_FALSE(window->session.Channel().running());
+        EXPECT_EQ(window->ShownPage(), window->Idle());
+        EXPECT_EQ(window->Idle()->LogLine(), "");
+        EXPECT_EQ(window->StatusLine(), c.statusCleared ? "" : port + " connect / mode : TORVEK");
+        EXPECT_EQ(window->Control(ids::main::kConnection)->isEnabled(), c.statusCleared);
+        EXPECT_EQ(window->Control(ids::main::kDisconnect)->isEnabled(), !c.statusCleared);
+        EXPECT_EQ(int(LogLines("[DB]").size()), disconnects + c.disconnectLines);
     }
 }
 
