@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     SetFileLayout(PortableLayout(folder.path().toStdString()));
     QuietUser user;
-    prompts::SetResponder(&user);
 
     const Setup setups[] = {
         {"MIRALDOS", "MIRALDOS", "MIRALDOS", "MIRALDOS", false},
@@ -84,6 +83,7 @@ int main(int argc, char** argv) {
         const std::string port = sim.readLine().trimmed().toStdString();
         user.selectPellwin = setup.viaSelection;
         MainWindow window;
+        window.promptResponder = &user;
         window.Initialise();
         for (int i = 0; i < 100 && !window.ModelPagesCreated(); ++i) PumpMessagesFor(100);
         {
@@ -120,6 +120,5 @@ int main(int argc, char** argv) {
         sim.terminate();
         sim.waitForFinished(5000);
     }
-    prompts::SetResponder(nullptr);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/ConnectionHost.h"
+#include "ui/Prompts.h"
 #include "ui/pages/PageHost.h"
 #include "session/Connect.h"
 #include "session/DeviceAccess.h"
@@ -23,7 +24,7 @@ class QPushButton;
 // The main window: owns the programmer session, the five pages and every dialog; it turns the
 // session's outcomes into the program's messages. The pages reach it through PageHost, the port
 // check and "Checking usb drive" dialogs through ConnectionHost.
-class MainWindow : public QDialog, public PageHost, public ConnectionHost {
+class MainWindow : public QDialog, public PageHost, public ConnectionHost, public prompts::Host {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -98,6 +99,7 @@ public:
     ProgrammerSession& Session() override { return session; }
     QWidget* DialogParent() override { return this; }
     void LockConnectionButtons(bool locked) override;
+    prompts::Responder* PromptResponder() const override { return promptResponder; }
 
     // Main-window timers by their ids: 0 (empty ResponseText), 3 (start-up), 7 (click counter).
     void StartTimer(int id, int milliseconds);
@@ -109,6 +111,8 @@ public:
     int acceleratorArmed = 0;
     // The settings file and the per-user version copy.
     SettingsStore settings;
+    // Answers this window's prompts instead of its user (a test's); nullptr: the real dialogs.
+    prompts::Responder* promptResponder = nullptr;
     // What the driver step asks of the system (tests give their own before Initialise).
     DeviceAccessSystem deviceAccess = RealDeviceAccessSystem();
 

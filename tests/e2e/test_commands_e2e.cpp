@@ -216,6 +216,7 @@ TEST_F(CommandsE2E, AnUnplugDuringWriteEndsWithItsMessageAndAUsablePage) {
 
 TEST_F(CommandsE2E, AFloodDuringTheConnectEndsAsAnUnknownReplyWithOneBuffFullBox) {
     SlowReader user;
+    answers = &user;
     const std::string port = StartWithSim({"--model", "TORVEK", "--flood-after", "1"});
     StallOnceFlooded();
     window->ConnectToPort(port);
@@ -230,6 +231,7 @@ TEST_F(CommandsE2E, AFloodDuringTheConnectEndsAsAnUnknownReplyWithOneBuffFullBox
 
 TEST_F(CommandsE2E, AFloodDuringWriteEndsWithItsMessageAndOneBuffFullBoxAtATime) {
     SlowReader user;
+    answers = &user;
     // Frames: identify, model query; the flood follows the YES.
     PagerPage* page = ConnectTo({"--model", "TORVEK", "--flood-after", "2"}, "TORVEK");
     ASSERT_NE(page, nullptr);

@@ -34,6 +34,7 @@ DeviceAccessSystem QuietDeviceAccess() {
 std::unique_ptr<MainWindow> MainWindowFixture::NewWindow() {
     auto made = std::make_unique<MainWindow>();
     made->deviceAccess = deviceAccess;
+    made->promptResponder = answers;
     return made;
 }
 

@@ -30,6 +30,8 @@ protected:
     // administrator for anything, the rules count as installed and nothing as attached unless a
     // test says otherwise.
     DeviceAccessSystem deviceAccess = QuietDeviceAccess();
+    // Who answers the window's prompts (NewWindow gives it to the window).
+    prompts::Responder* answers = &responder;
     std::unique_ptr<MainWindow> window;
 
 private:

@@ -112,6 +112,7 @@ const std::vector<PageCase> kCases = {
 
 class CliPage : public PageFixture, public ::testing::WithParamInterface<PageCase> {
 protected:
+    CliPage() { window.promptResponder = &responder; }
     RecordingResponder responder;
 };
 

@@ -61,11 +61,27 @@ TEST_F(MainWindowStart, StoredSettingsGiveTheTitleAndAFailedCopyIsReported) {
         }
         responder.messages.clear();
         MainWindow shown;
+        shown.promptResponder = &responder;
         shown.LoadStoredSettings();
         EXPECT_EQ(shown.windowTitle().toStdString(), c.title);
         shown.RecordConnectionAndReport();
         EXPECT_EQ(responder.messages, c.messages);
     }
+}
+
+// A window's responder answers what that window and its pages ask, nothing a widget of no window
+// asks (which gets the real box).
+TEST_F(MainWindowStart, TheWindowsResponderAnswersOnlyItsOwnPrompts) {
+    Start();
+    responder.messages.clear();
+    QWidget elsewhere;
+    prompts::Notice(&elsewhere, QStringLiteral("elsewhere"), {});
+    prompts::Notice(window->Idle(), QStringLiteral("on the page"), {});
+    EXPECT_EQ(responder.messages, QStringList{"on the page"});
+    const QList<QMessageBox*> real = elsewhere.findChildren<QMessageBox*>();
+    ASSERT_EQ(real.size(), 1);
+    EXPECT_EQ(real.front()->text(), "elsewhere");
+    real.front()->close();
 }
 
 TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
@@ -229,7 +245,7 @@ protected:
                 }
         });
         closer.start(50);
-        return QuenlarkApp(folder).Run();
+        return QuenlarkApp(folder, &responder).Run();
     }
 
     TempProgramFolder folder;

@@ -752,9 +752,9 @@ TEST_F(PageCommands, TheRealSaveDialogOpensWithTheNameStarDotTxtAndTakesItAsAFil
             QTest::keyClick(name, Qt::Key_Return);
         });
         look.start(10);
-        prompts::SetResponder(nullptr);
+        window->promptResponder = nullptr;
         chosen = prompts::SaveFileName(parent, request);
-        prompts::SetResponder(&responder);
+        window->promptResponder = &responder;
         return chosen.startsWith(folderPath) ? chosen : QString();  // nothing outside this test's folder
     };
     page->OnSave();
