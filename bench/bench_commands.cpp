@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     SetFileLayout(PortableLayout(folder.path().toStdString()));
     QuietUser user;
-    prompts::SetResponder(&user);
 
     const Setup setups[] = {
         {"MIRALDOS", "MIRALDOS", "MIRALDOS", "MIRALDOS", false},
@@ -84,6 +83,7 @@ int main(int argc, char** argv) {
         const std::string port = sim.readLine().trimmed().toStdString();
         user.selectPellwin = setup.viaSelection;
         MainWindow window;
+        window.promptResponder = &user;
         window.Initialise();
         for (int i = 0; i < 100 && !window.ModelPagesCreated(); ++i) PumpMessagesFor(100);
         {
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         PumpMessagesFor(kConnectWaits.replyClearAfterMs + 200);
         const PagerModel model = *ModelFromWord(setup.page);
         PagerPage* page = window.PageForModel(model);
-        if (!page || window.session.connectedModel != model) {
+        if (!page || window.session.ConnectedModel() != model) {
             std::printf("%-18s not connected\n", setup.label);
             continue;
         }
@@ -116,10 +116,9 @@ int main(int argc, char** argv) {
                         prescribed, wallMs, wallMs / prescribed, cpuMs, 100.0 * cpuMs / wallMs,
                         page->LogLine().toStdString().c_str());
         }
-        window.session.channel.close();
+        window.session.Channel().close();
         sim.terminate();
         sim.waitForFinished(5000);
     }
-    prompts::SetResponder(nullptr);
     return 0;
 }

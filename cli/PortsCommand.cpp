@@ -22,7 +22,7 @@ public:
     }
     void SetProgress(int position) override { progress_.Show(position); }
     void EndConnection() override {
-        session_.channel.close();
+        session_.Disconnect();
         LogEvent("disc", "");
     }
 
@@ -45,7 +45,7 @@ int PortsCommand(const CliArguments& arguments) {
     {
         ProgressLine progress("Port search");
         PrintedPortList list(cli.session, progress);
-        found = SearchPorts(cli.session, list);
+        found = SearchPorts(cli.session, list).Found();
         outputLost = list.outputLost;
         programmers = list.programmers;
     }

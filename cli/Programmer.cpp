@@ -3,7 +3,6 @@
 #include "cli/ExitCodes.h"
 #include "device/SerialTransport.h"
 #include "session/ActivityLog.h"
-#include "session/HidScan.h"
 
 namespace {
 
@@ -19,10 +18,10 @@ int ConnectProgrammer(CliSession& cli, const std::string& typedPort, ConnectResu
     // HIDn names the n-th path of the HID device list, which the window's port search fills; here
     // no search ran before, so the list is filled first, in the same order. Only the named device
     // is asked who it is.
-    if (IsHidName(port)) HidFillDeviceList(cli.session);
+    if (IsHidName(port)) cli.session.FillHidDeviceList();
     {
         ProgressLine progress("Identify");
-        result = OpenAndIdentify(cli.session, port, [&progress](int position) { progress.Show(position); });
+        result = cli.session.OpenAndIdentify(port, [&progress](int position) { progress.Show(position); });
     }
     cli.EndExchange();
     const IdentifyDecision decision = DecideAfterIdentify(result);
@@ -32,10 +31,10 @@ int ConnectProgrammer(CliSession& cli, const std::string& typedPort, ConnectResu
             LogEvent("disc", "");
             Fail(kPortOpenError);
             // The window's text, then what a dealer can act on.
-            PrintError(cli.session.channel.devicePath() + ": " + cli.session.channel.OpenFailure() + "\n");
+            PrintError(cli.session.Channel().devicePath() + ": " + cli.session.Channel().OpenFailure() + "\n");
             return kExitNoProgrammer;
         case AfterIdentify::Unrecognised:
-            cli.session.channel.close();
+            cli.session.Refuse();
             Fail(UnrecognisedReplyError(port));
             return kExitNoProgrammer;
         case AfterIdentify::ShowModel:
@@ -62,9 +61,9 @@ int ConnectPage(CliSession& cli, const std::string& port, const std::string& sel
             PrintError("quenlark-cli: --model is MIRALDOS or PELLWIN\n");
             return kExitUsage;
         }
-        TakeModel(session, session.connectedPort, decision, chosen);
+        session.TakeModel(session.ConnectedPort(), decision, chosen);
     }
     LogEvent("psuc", ConnectedModelWord(session));
-    model = *session.connectedModel;
+    model = *session.ConnectedModel();
     return kExitSuccess;
 }

@@ -12,5 +12,5 @@ int ConnectProgrammer(CliSession& cli, const std::string& port, ConnectResult& r
 
 // ConnectProgrammer, then the page a command runs on: the identified model, or for a programmer
 // that leaves it to the user `selection` ("MIRALDOS" or "PELLWIN"), as the select-type dialog
-// gives it. Sets connectedModel as the window does and logs the connection ("psuc").
+// gives it. Takes the model as the window does and logs the connection ("psuc").
 int ConnectPage(CliSession& cli, const std::string& port, const std::string& selection, PagerModel& model);

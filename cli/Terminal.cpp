@@ -42,8 +42,8 @@ CliSession::CliSession()
       }) {}
 
 void CliSession::EndExchange() {
-    if (const unsigned long long dropped = session.channel.TakeDroppedReads())
+    if (const unsigned long long dropped = session.Channel().TakeDroppedReads())
         PrintError(std::string(kBuffFullMessage) + " (" + std::to_string(dropped) + (dropped == 1 ? " read" : " reads") +
                    " dropped)\n");
-    session.channel.BuffFullBoxClosed();
+    session.Channel().BuffFullBoxClosed();
 }

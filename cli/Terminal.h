@@ -24,7 +24,7 @@ private:
     int shown_ = -1;
 };
 
-// The session of a command; replies reach its replyText during the waits.
+// The session of a command; replies reach its ReplyText() during the waits.
 class CliSession {
 public:
     CliSession();

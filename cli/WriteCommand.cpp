@@ -97,7 +97,7 @@ int WriteCommand(const CliArguments& arguments) {
 
     TerminalPage terminal(model);
     PageModel& page = terminal.page;
-    if (!LoadFile(page, model, bytes, cli.session.accessLevel)) return kExitCheckFailed;
+    if (!LoadFile(page, model, bytes, cli.session.Access())) return kExitCheckFailed;
 
     for (int pager = 1; pager <= count; ++pager) {
         const NextStep next = pager > 1 ? AskForNextPager(page.Settings()) : NextStep::Write;

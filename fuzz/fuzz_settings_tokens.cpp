@@ -12,7 +12,7 @@ namespace {
 bool IsToken(const std::string& token) {
     for (char c : token)
         if (IsWhiteSpace(c)) return false;
-    return token.size() <= kMaxSettingsTokenLength;
+    return token.size() <= kMaxIniTokenLength;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ std::string NextToken(const std::string& bytes, std::size_t& at) {
     while (at < bytes.size() && IsWhiteSpace(bytes[at])) ++at;
     const std::size_t start = at;
     while (at < bytes.size() && !IsWhiteSpace(bytes[at])) ++at;
-    return bytes.substr(start, std::min(at - start, kMaxSettingsTokenLength));
+    return bytes.substr(start, std::min(at - start, kMaxIniTokenLength));
 }
 
 int LeadingNumber(const std::string& text) {

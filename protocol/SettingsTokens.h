@@ -11,7 +11,7 @@ struct SettingsTokens {
 };
 
 // Longest token kept; the rest of a longer token is skipped, never read as the next token.
-inline constexpr std::size_t kMaxSettingsTokenLength = 197;
+inline constexpr std::size_t kMaxIniTokenLength = 197;
 
 SettingsTokens ParseSettingsFile(const std::string& bytes);
 std::string ComposeSettingsFile(const SettingsTokens& tokens);

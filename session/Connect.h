@@ -5,7 +5,9 @@
 
 #include "protocol/ModelTraits.h"
 
-class ProgrammerSession;
+// The scan lists at most this many HID programmers (HID1 to HID98); any more are left out with a
+// warning.
+inline constexpr int kHidMaxListed = 98;
 
 // "HID" and a decimal number in the HID device list, such as HID1.
 bool IsHidName(const std::string& port);
@@ -28,12 +30,6 @@ struct ConnectResult {
 // The word the programmer named itself with, for the log: the model's, or "QUENLARK".
 std::string IdentifiedWord(const ConnectResult& result);
 
-// The identify exchange on `port`: open (a failed open ends here unless session.portAccepted is set),
-// identify, evaluate. `progress` (may be empty) is told the positions 0 to 79 of its waits.
-// Sets the link state up to the evaluation; Identified leaves the success steps to the caller,
-// LinkLost means the identified programmer's link went during the exchange.
-ConnectResult IdentifyOnPort(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);
-
 // What follows an identify reply. The window and the command line both act on it, so that a
 // programmer is taken for the same model on either.
 enum class AfterIdentify {
@@ -55,18 +51,8 @@ struct IdentifyDecision {
 IdentifyDecision DecideAfterIdentify(const ConnectResult& result);
 
 // Only for ShowModel or AskModel: the model the pages work as, `chosen` by the user when asked
-// (ignored for ShowModel), and the port it is connected on. The select-type dialog's PELLWIN on a
-// MIRALDOS programmer runs PELLWIN's commands as chosen; a PELLWIN programmer's run as its own.
-void TakeModel(ProgrammerSession& session, const std::string& port, const IdentifyDecision& decision, std::optional<PagerModel> chosen);
+// (ignored for ShowModel).
+std::optional<PagerModel> ModelToTake(const IdentifyDecision& decision, std::optional<PagerModel> chosen);
 
-// The end of a connection's start: false when the link went meanwhile, else linkOpen and
-// identifyDone are set.
-bool CompleteConnection(ProgrammerSession& session, const std::string& port);
-
-// A connection that ends or starts again: no link, no identified programmer.
-void DropLink(ProgrammerSession& session);
-
-// IdentifyOnPort, and after Identified the link state as the window sets it: linkOpen,
-// identifyDone, connectedPort, and connectedModel when the programmer's model is fixed (not a
-// MIRALDOS, which may hold a PELLWIN pager, nor one without a fixed model).
-ConnectResult OpenAndIdentify(ProgrammerSession& session, const std::string& port, const std::function<void(int)>& progress);
+// The connect routine's operations (identify on a port, take the model, complete, drop the link)
+// are the session's own: ProgrammerSession.h.

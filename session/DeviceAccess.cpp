@@ -24,9 +24,9 @@ constexpr int kPkexecNotAuthorised = 127;
 constexpr qsizetype kOutputKept = 4096;
 
 // The installer only root can change, when the layout is an installed one.
-std::optional<std::string> TrustedInstaller(const FileLayout& layout) {
+std::optional<std::string> TrustedInstaller(const DeviceAccessSystem& system, const FileLayout& layout) {
     if (layout.portable || layout.ruleInstaller.empty()) return std::nullopt;
-    return DeviceAccessHooks().rootOnlyProgram(layout.ruleInstaller);
+    return system.rootOnlyProgram(layout.ruleInstaller);
 }
 
 // `word` as one word of a shell command line.
@@ -128,32 +128,26 @@ DeviceAccessSystem RealDeviceAccessSystem() {
     return system;
 }
 
-DeviceAccessSystem& DeviceAccessHooks() {
-    static DeviceAccessSystem system = RealDeviceAccessSystem();
-    return system;
-}
-
-DeviceAccessStep EnsureDeviceAccess(const FileLayout& layout,
+DeviceAccessStep EnsureDeviceAccess(const DeviceAccessSystem& system, const FileLayout& layout,
                                     std::function<void(RuleInstallEnd end, const std::string& message)> ended) {
-    const DeviceAccessSystem& system = DeviceAccessHooks();
     bool reachable = system.rulesInstalled();
     for (const std::string& node : reachable ? system.programmerNodes() : std::vector<std::string>{})
         reachable = reachable && system.canOpen(node);
     if (reachable) return DeviceAccessStep::Reachable;
     // pkexec runs it as root: only an installer no one but root can change, by its real path.
-    const std::optional<std::string> installer = TrustedInstaller(layout);
+    const std::optional<std::string> installer = TrustedInstaller(system, layout);
     if (!installer) return DeviceAccessStep::ByHand;
-    system.run("pkexec", {*installer}, [advice = ManualRuleInstallText(layout), ended = std::move(ended)](const ProcessEnd& process) {
+    system.run("pkexec", {*installer}, [advice = ManualRuleInstallText(system, layout), ended = std::move(ended)](const ProcessEnd& process) {
         const RuleInstallEnd end = Classify(process);
         ended(end, EndText(end, process, advice));
     });
     return DeviceAccessStep::InstallerStarted;
 }
 
-std::string ManualRuleInstallText(const FileLayout& layout) {
+std::string ManualRuleInstallText(const DeviceAccessSystem& system, const FileLayout& layout) {
     const std::string start = "The programmer's device rules could not be installed from here. To let this user reach the programmer, ";
     const std::string end = "\n\nthen unplug the programmer and plug it in again.";
-    if (const std::optional<std::string> installer = TrustedInstaller(layout))
+    if (const std::optional<std::string> installer = TrustedInstaller(system, layout))
         return start + "run as administrator:\n\nsudo " + ShellWord(*installer) + end;
     // The rules beside a portable copy are its user's file: read, copied, and nothing of the copy run.
     const std::string rules = layout.ruleInstaller.substr(0, layout.ruleInstaller.find_last_of('/') + 1) + kRulesName;

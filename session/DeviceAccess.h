@@ -30,8 +30,7 @@ struct DeviceAccessSystem {
     // The real path of a program only root can change (device/RootOnlyProgram.h), or nullopt.
     std::function<std::optional<std::string>(const std::string& path)> rootOnlyProgram;
 };
-// The real system; restored by assigning RealDeviceAccessSystem().
-DeviceAccessSystem& DeviceAccessHooks();
+// The real system.
 DeviceAccessSystem RealDeviceAccessSystem();
 
 enum class DeviceAccessStep {
@@ -55,8 +54,8 @@ enum class RuleInstallEnd {
 // folder its user (or anyone) may write, so it is never given the administrator's password.
 // `ended` runs once, later, when InstallerStarted was returned; `message` is what to tell the user
 // (empty when there is nothing to say).
-DeviceAccessStep EnsureDeviceAccess(const FileLayout& layout,
+DeviceAccessStep EnsureDeviceAccess(const DeviceAccessSystem& system, const FileLayout& layout,
                                     std::function<void(RuleInstallEnd end, const std::string& message)> ended);
 
 // The advice to install the rules by hand.
-std::string ManualRuleInstallText(const FileLayout& layout);
+std::string ManualRuleInstallText(const DeviceAccessSystem& system, const FileLayout& layout);

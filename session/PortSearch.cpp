@@ -11,66 +11,56 @@
 #include "session/ProgrammerSession.h"
 #include "session/StepBar.h"
 
-PortSearchState& SearchState() {
-    static PortSearchState state;
-    return state;
-}
-
 namespace {
 
 std::string TakeStrippedReply(ProgrammerSession& session) {
-    std::string reply = StripReply(session.replyText);
-    session.replyText.clear();
+    std::string reply = StripReply(session.ReplyText());
+    session.ClearReply();
     return reply;
 }
 
 // Open, identify, a second identify when no model word leads the reply, close.
 std::string ProbePort(ProgrammerSession& session, const std::string& port) {
-    if (!session.channel.open(port, 9600, 8, 2, 0)) return {};
-    session.channel.write(IdentifyFrame());
+    if (!session.Channel().open(port, 9600, 8, 2, 0)) return {};
+    session.Channel().write(IdentifyFrame());
     PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
     std::string reply = TakeStrippedReply(session);
     PumpMessagesFor(kPortSearchWaits.afterFirstProbeMs);
     if (PortSearchModel(reply).empty()) {
-        session.channel.write(IdentifyFrame());
+        session.Channel().write(IdentifyFrame());
         PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
         reply = TakeStrippedReply(session);
     }
-    session.channel.close();
+    session.Channel().close();
     return reply;
 }
 
 }  // namespace
 
-void PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
-    PortSearchState& state = SearchState();
+PortSearchResult PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     // The probes share the connection's one channel: an open connection is ended first, so it is
     // never left pointing at a probed port.
-    if (session.channel.running()) sink.EndConnection();
+    if (session.Channel().running()) sink.EndConnection();
 
-    session.replyText.clear();
-    state.searchProgress = kPortSearchWaits.barStart;
-    for (int slot = 1; slot < kFoundPortSlots; ++slot) state.FoundPorts[slot].clear();
-    state.portRowCount = 0;
+    session.ClearReply();
+    PortSearchResult result;
+    result.hidDevices = HidScan(session, HidScanMode::Listing, &sink).devices;
 
-    state.hidDevices = HidScan(session, HidScanMode::Listing, &sink).devices;
-
-    int nextSlot = 1;
     for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap(CurrentFileLayout().portsFiles))) {
-        state.FoundPorts[nextSlot++] = entry.port;
+        result.ports.push_back(entry.port);
         const std::string reply = ProbePort(session, entry.port);
         const std::string probeText = ProbeTextFor(reply, entry.deviceName);
         if (probeText == kReplugText) sink.EndConnection();
         sink.AddPortRow(probeText, entry.port);
         LogEvent("port", probeText);
-        StepBar(kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(state.searchProgress + step); });
-        state.searchProgress += kPortSearchWaits.barAdvance;
+        StepBar(kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(result.progress + step); });
+        result.progress += kPortSearchWaits.barAdvance;
     }
+    return result;
 }
 
-bool SearchPorts(ProgrammerSession& session, PortSearchSink& sink) {
-    PortSearch(session, sink);
-    if (SearchState().FoundPorts[1].empty()) PortSearch(session, sink);
-    // A dealer whose only programmer is a HID one must still be able to tick it and connect.
-    return !SearchState().FoundPorts[1].empty() || SearchState().hidDevices > 0;
+PortSearchResult SearchPorts(ProgrammerSession& session, PortSearchSink& sink) {
+    PortSearchResult result = PortSearch(session, sink);
+    if (result.ports.empty()) result = PortSearch(session, sink);
+    return result;
 }

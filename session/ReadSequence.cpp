@@ -66,33 +66,32 @@ void Fill(const ReadTraits& traits, ProgrammerSession& session, const PageUpdate
 
 ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& host) {
     const PagerModel model = page.Model();
-    const ReadTraits& traits = ReadTraitsOf(model, session.pellwinViaSelection);
-    const bool hid = session.hidMode;
+    const ReadTraits& traits = ReadTraitsOf(model, session.PellwinViaSelection());
+    const bool hid = session.HidMode();
     Exchange link = session.MakeExchange([&page](int position) { page.SetProgress(position); });
 
     page.ClearLog();
     page.SetPageEnabled(false);
-    if (hid && !HidOpenConnected(session)) host.ProgrammerGone();
+    if (hid && !session.OpenConnectedHid()) host.ProgrammerGone();
     BusyState::Hold exchange;
-    if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
+    if (traits.holdsExchangeBusy) exchange = session.Busy().Start(BusyTask::Exchange);
     LogEvent("read", "read start");
-    session.replyText.clear();
+    session.ClearReply();
     page.SetProgress(0);
 
-    if (session.linkOpen) link.Wait(hid ? traits.preWaitHid : traits.preWaitSerial);
+    if (session.LinkOpen()) link.Wait(hid ? traits.preWaitHid : traits.preWaitSerial);
     if (traits.versionQuery) {
         if (!hid) link.Send(kVersionQueryBody);
         link.Wait(hid ? traits.versionWaitHid : traits.versionWaitSerial);
-        session.versionCode = VersionCodeFromReply(session.replyText);
-        session.replyText.clear();
+        session.TakeVersionFromReply();
     }
     if (traits.serialVersionProbe) {
         link.SendSerial(kVersionQueryBody);
         link.Wait(traits.probeWait);
-        session.replyText.clear();
+        session.ClearReply();
     }
 
-    const bool readRuns = traits.readRule == LinkRule::Always || session.linkOpen;
+    const bool readRuns = traits.readRule == LinkRule::Always || session.LinkOpen();
     std::string accumulator;
     if (readRuns) {
         link.Send(kReadBody);
@@ -100,24 +99,24 @@ ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& hos
             for (const WaitSteps& steps : traits.readWaitsHid) {
                 if (steps.last < steps.first) continue;
                 link.Wait(steps);
-                accumulator += HidTakeReply(session);
+                accumulator += session.TakeHidReply();
             }
         } else {
             link.Wait(traits.readWaitSerial);
         }
     }
-    const std::string reply = session.replyText;
-    session.replyText.clear();
+    const std::string reply = session.ReplyText();
+    session.ClearReply();
 
-    ReadResult result = ParseReadReply(model, reply, accumulator, session.accessLevel);
+    ReadResult result = ParseReadReply(model, reply, accumulator, session.Access());
     if (ModelTestPassed(result.outcome)) link.Wait(traits.afterModelTest);
     if (hid && traits.logsHidReload && ModelTestPassed(result.outcome) && result.outcome != ReadOutcome::Empty)
         LogEvent("read", "ReLoad : " + WithoutEvery(accumulator, ConnectedModelWord(session)));
 
     // The parser: on the Mode-carrying pages only while the link is open.
-    const bool parserRuns = traits.readRule == LinkRule::Always || session.linkOpen;
+    const bool parserRuns = traits.readRule == LinkRule::Always || session.LinkOpen();
     if (parserRuns) {
-        if (session.echoReceived) {
+        if (session.EchoReceived()) {
             host.ShowMessage(result.parsedText);
             for (const std::string& field : result.fields) host.ShowMessage(field);
         }
@@ -137,12 +136,12 @@ ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& hos
     if (result.outcome == ReadOutcome::WrongModel && traits.wrongModelResetsWriteCounter) page.ResetWriteCounter();
     page.ShowLogLine(result.message);
     LogEvent("read", result.message);
-    if (parserRuns && session.linkOpen) link.Wait(traits.afterParser);
+    if (parserRuns && session.LinkOpen()) link.Wait(traits.afterParser);
 
     page.SetReadFilling(false);
     page.SetPageEnabled(true);
     page.SetProgress(100);
     exchange.Release();
-    HidRelease(session);
+    session.Hid().Release();
     return result;
 }

@@ -4,11 +4,11 @@
 
 SessionReceiver::SessionReceiver(ProgrammerSession& session, std::function<void(const std::string&)> tell)
     : session_(session), tell_(std::move(tell)) {
-    session_.channel.SetNotifyTarget(this);
+    session_.Channel().SetNotifyTarget(this);
 }
 
 // The watch thread must be gone before the target it posts to.
-SessionReceiver::~SessionReceiver() { session_.channel.close(); }
+SessionReceiver::~SessionReceiver() { session_.Channel().close(); }
 
 bool SessionReceiver::event(QEvent* event) {
     if (event->type() == kReceiveNotification) {

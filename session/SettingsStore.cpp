@@ -22,30 +22,25 @@ bool UserStoreUsable() {
 
 }  // namespace
 
-SettingsTokens& CurrentSettings() {
-    static SettingsTokens tokens;
-    return tokens;
-}
-
 std::string UserStorePath() {
     const std::string base = UserConfigFolder(RunningPlaces());
     return base.empty() ? std::string() : base + "/Quenlark/Quenlark.conf";
 }
 
-bool LoadSettings(std::string& registryVersion) {
+bool SettingsStore::Load() {
     RegularFile file(SettingsFilePath(), FileAccess::Read);
     if (!file.IsOpen()) return false;
     // A settings file is three short tokens; read no more than a few of them's worth.
-    CurrentSettings() = ParseSettingsFile(file.Read(4096));
+    tokens_ = ParseSettingsFile(file.Read(4096));
     if (UserStoreUsable()) {
         QSettings store(QString::fromStdString(UserStorePath()), QSettings::IniFormat);
-        registryVersion = store.value(kVersionKey).toString().toStdString();
+        registryVersion_ = store.value(kVersionKey).toString().toStdString();
     }
     return true;
 }
 
-bool RecordConnection() {
-    SettingsTokens& tokens = CurrentSettings();
+bool SettingsStore::RecordConnection() {
+    SettingsTokens& tokens = tokens_;
     ++tokens.connectCount;
     // A file that cannot be written is left as it was; nothing is reported, as before.
     if (!SettingsFilePath().empty()) WriteFileAtomically(SettingsFilePath(), ComposeSettingsFile(tokens));
@@ -60,6 +55,6 @@ bool RecordConnection() {
     return stored;
 }
 
-bool DriverCheckPasses(const std::string& registryVersion) {
-    return CurrentSettings().connectCount != 0 && CurrentSettings().versionToken == registryVersion;
+bool SettingsStore::DriverCheckPasses() const {
+    return tokens_.connectCount != 0 && tokens_.versionToken == registryVersion_;
 }

@@ -23,10 +23,10 @@ std::string UnsendableMessage(const WireFieldsResult& result) {
 
 WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& host) {
     const PagerModel model = page.Model();
-    const WriteTraits& traits = WriteTraitsOf(model, session.pellwinViaSelection);
-    const bool hid = session.hidMode;
+    const WriteTraits& traits = WriteTraitsOf(model, session.PellwinViaSelection());
+    const bool hid = session.HidMode();
     Exchange link = session.MakeExchange([&page](int position) { page.SetProgress(position); });
-    auto runs = [&session](LinkRule rule) { return rule == LinkRule::Always || session.linkOpen; };
+    auto runs = [&session](LinkRule rule) { return rule == LinkRule::Always || session.LinkOpen(); };
     auto show = [&page](WriteOutcome outcome, std::string message) {
         page.ShowLogLine(message);
         return WriteResult{outcome, std::move(message)};
@@ -42,8 +42,8 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
     auto steps = [&]() -> WriteResult {
         page.ClearLog();
         page.SetPageEnabled(false);
-        if (hid && !HidOpenConnected(session)) host.ProgrammerGone();
-        if (traits.holdsExchangeBusy) exchange = session.busy.Start(BusyTask::Exchange);
+        if (hid && !session.OpenConnectedHid()) host.ProgrammerGone();
+        if (traits.holdsExchangeBusy) exchange = session.Busy().Start(BusyTask::Exchange);
         LogEvent("writ", "write satart");
 
         page.SetProgress(0);
@@ -60,16 +60,15 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
                 link.Send(kVersionQueryBody);
                 link.Wait(traits.versionWaitSerial);
             }
-            session.versionCode = VersionCodeFromReply(session.replyText);
-            session.replyText.clear();
-            generation = FirmwareGenerationOf(session.versionCode);
+            session.TakeVersionFromReply();
+            generation = FirmwareGenerationOf(session.VersionCode());
         }
 
         // The checks read S and L as the page holds them: the padding that the frame adds makes
         // their presence and length checks pass, so only their characters are judged.
         if (std::optional<std::string> failure = Validate(model, CheckAction::Write, page.ReadSettings()))
             return show(WriteOutcome::CheckFailed, std::move(*failure));
-        const WireFieldsResult checked = ToWireFields(model, settings, session.accessLevel);
+        const WireFieldsResult checked = ToWireFields(model, settings, session.Access());
         if (!checked.fields) return show(WriteOutcome::CheckFailed, UnsendableMessage(checked));
 
         std::string hidReply;
@@ -84,14 +83,14 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
             else
                 link.Send(word + "?");
             link.Wait(overHid ? traits.queryWaitHid : traits.queryWaitSerial);
-            if (overHid && traits.queryTakesHid) hidReply = HidTakeReply(session);
+            if (overHid && traits.queryTakesHid) hidReply = session.TakeHidReply();
         }
         if (!ModelConfirmed(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NotConfirmed, traits.notConfirmed);
 
         if (traits.setsStatusLine) host.SetStatusLine(StatusLineWithVersion(session));
 
         settings.capcodes = page.ReadSettings().capcodes;
-        const WireFieldsResult wire = ToWireFields(model, settings, session.accessLevel);
+        const WireFieldsResult wire = ToWireFields(model, settings, session.Access());
         if (!wire.fields) return show(WriteOutcome::CheckFailed, UnsendableMessage(wire));
 
         hidReply.clear();
@@ -103,7 +102,7 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
         if (runs(traits.framesRule)) {
             link.Send(WriteFrame2Body(Frame2LayoutOf(model, generation), *wire.fields));
             link.Wait(hid ? traits.frame2WaitHid : traits.frame2WaitSerial);
-            if (hid && traits.frame2TakesHid) hidReply = HidTakeReply(session);
+            if (hid && traits.frame2TakesHid) hidReply = session.TakeHidReply();
         }
         if (!WriteSucceeded(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NoSuccess, traits.noSuccess);
 
@@ -120,6 +119,6 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
     page.RunAfterWrite();
     page.SetProgress(100);
     exchange.Release();
-    HidRelease(session);
+    session.Hid().Release();
     return result;
 }

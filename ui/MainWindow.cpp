@@ -79,11 +79,13 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
     BuildControls();
     banner.load(QStringLiteral(":/banner.png"));
     if (!banner.isNull()) banner.setMask(banner.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+    session.SetLinkListener([this](LinkChange change) { OnLinkChanged(change); });
 }
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
-    session.channel.close();
+    session.SetLinkListener(nullptr);
+    session.Channel().close();
 }
 
 void MainWindow::BuildControls() {
@@ -133,7 +135,7 @@ void MainWindow::BuildControls() {
 
 void MainWindow::Initialise() {
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
-    session.accessLevel = AccessLevel::Master;
+    session.SetAccessLevel(AccessLevel::Master);
     const std::vector<std::string> folderProblems = PrepareFileLayout(CurrentFileLayout());
     LogEvent("prog", "");
     // Once per start; the program goes on without what the folder would have kept.
@@ -147,8 +149,7 @@ void MainWindow::Initialise() {
     PumpMessagesFor(kStartupWaits.afterSplashMs);
 
     for (int id : {ids::main::kReconnect, ids::main::kConnection, ids::main::kDisconnect}) Control(id)->setEnabled(false);
-    session.channel.SetNotifyTarget(this);
-    session.hidMode = false;
+    session.Channel().SetNotifyTarget(this);
     // Removals of HID devices reach the removal handling; the channel's thread starts at the first open.
     new HidRemovalWatch([this] { OnHidDeviceGone(); }, this);
     // Key filter for the whole program: function keys, Enter and Escape of this window and its pages.
@@ -164,17 +165,16 @@ void MainWindow::Initialise() {
     PlaceAndCentre();
 
     StartTimer(kStartTimer, kStartupWaits.portCheckAfterMs);
-    session.echoReceived = false;
+    session.SetEchoReceived(false);
     acceleratorArmed = 1;
 }
 
 void MainWindow::LoadStoredSettings() {
-    if (LoadSettings(registryVersion))
-        setWindowTitle(QString::fromStdString(WindowTitleFor(CurrentSettings().versionToken)));
+    if (settings.Load()) setWindowTitle(QString::fromStdString(WindowTitleFor(settings.Tokens().versionToken)));
 }
 
 void MainWindow::RecordConnectionAndReport() {
-    if (!RecordConnection()) prompts::Message(this, QStringLiteral("등록 실패.. 뭡니까?"), windowTitle());
+    if (!settings.RecordConnection()) prompts::Message(this, QStringLiteral("등록 실패.. 뭡니까?"), windowTitle());
 }
 
 void MainWindow::PlacePage(PagerPage& page) {
@@ -208,7 +208,7 @@ void MainWindow::OnStartTimer() {
     Control(ids::main::kDisconnect)->setEnabled(false);
     Control(ids::main::kConnection)->setEnabled(true);
     if (portCheckDialog) delete portCheckDialog.data();
-    if (DriverCheckPasses(registryVersion)) {
+    if (settings.DriverCheckPasses()) {
         RunPortCheckDialog();
         return;
     }
@@ -248,9 +248,9 @@ std::string MainWindow::StatusLine() const { return ControlById<QLineEdit>(this,
 void MainWindow::OnFunctionKey(int key) {
     // A function key never starts a second command while one runs, whether it was started by a
     // key or by the mouse.
-    if (acceleratorArmed != 1 || session.busy.Runs(BusyTask::Command)) return;
+    if (acceleratorArmed != 1 || session.Busy().Runs(BusyTask::Command)) return;
     acceleratorArmed = 0;
-    if (PagerPage* page = PageForModel(session.connectedModel)) {
+    if (PagerPage* page = PageForModel(session.ConnectedModel())) {
         switch (key) {
             case Qt::Key_F1: page->OnRead(); break;
             case Qt::Key_F2: page->OnWrite(); break;
@@ -279,7 +279,7 @@ void MainWindow::OnHiddenSpotClick(int spotId) {
 void MainWindow::CloseMainWindow() { reject(); }
 
 void MainWindow::LockConnectionButtons(bool locked) {
-    if (!session.linkOpen) return;
+    if (!session.LinkOpen()) return;
     for (int id : {ids::main::kDisconnect, ids::main::kReconnect}) Control(id)->setEnabled(!locked);  // Disconnect, Reconnect
     Control(ids::main::kConnection)->setEnabled(false);                             // Connection
 }
@@ -298,7 +298,7 @@ bool MainWindow::event(QEvent* event) {
         if (text == kBuffFullMessage) {
             // Not waited for: a box held inside an exchange's wait would hold the exchange up.
             prompts::Notice(this, QString::fromStdString(text), [window = QPointer<MainWindow>(this)] {
-                if (window) window->session.channel.BuffFullBoxClosed();
+                if (window) window->session.Channel().BuffFullBoxClosed();
             });
         } else {
             prompts::Message(this, QString::fromStdString(text));
@@ -391,7 +391,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
         StopTimer(kClearResponseTimer);
         // A command started right after the connection has cleared the text itself and is now
         // waiting for its reply: wiping that would fail the command.
-        if (!session.busy.Runs(BusyTask::Command)) session.replyText.clear();
+        if (!session.Busy().Runs(BusyTask::Command)) session.ClearReply();
     } else if (event->timerId() == timerIds[kClickCounterTimer]) {
         StopTimer(kClickCounterTimer);
         clickCounter = 0;
@@ -429,7 +429,7 @@ std::function<void(int)> PortCheckBar(const MainWindow& window) {
 // The dialog back to ready with an error in its message line; nothing while reconnecting, when
 // the dialog is not open.
 void ReportToPortCheck(const MainWindow& window, const std::string& message) {
-    if (window.session.busy.Runs(BusyTask::Rechecking)) return;
+    if (window.session.Busy().Runs(BusyTask::Rechecking)) return;
     if (PortCheckDialog* dialog = PortCheck(window)) {
         dialog->ReturnToReady();
         dialog->ShowMessage(QString::fromStdString(message));
@@ -439,10 +439,10 @@ void ReportToPortCheck(const MainWindow& window, const std::string& message) {
 }  // namespace
 
 void MainWindow::ConnectToPort(const std::string& port) {
-    DropLink(session);
-    if (!(session.channel.running() && session.hidMode)) {
+    session.DropLink();
+    if (!(session.Channel().running() && session.HidMode())) {
         for (int id : {ids::main::kUsbPorts, ids::main::kDisconnect, ids::main::kConnection, ids::main::kReconnect}) Control(id)->setEnabled(false);
-        const IdentifyDecision decision = DecideAfterIdentify(IdentifyOnPort(session, port, PortCheckBar(*this)));
+        const IdentifyDecision decision = DecideAfterIdentify(session.IdentifyOnPort(port, PortCheckBar(*this)));
         switch (decision.next) {
             case AfterIdentify::OpenFailed: OnOpenFailure(port); break;
             case AfterIdentify::Unrecognised: OnUnrecognisedReply(port); break;
@@ -455,7 +455,7 @@ void MainWindow::ConnectToPort(const std::string& port) {
 }
 
 void MainWindow::FinishConnect(const std::string& port) {
-    if ((session.channel.running() || IsHidName(port)) && !session.busy.Runs(BusyTask::Rechecking)) {
+    if ((session.Channel().running() || IsHidName(port)) && !session.Busy().Runs(BusyTask::Rechecking)) {
         if (portCheckDialog) portCheckDialog->reject();
     }
 }
@@ -463,7 +463,7 @@ void MainWindow::FinishConnect(const std::string& port) {
 void MainWindow::OnOpenFailure(const std::string& port) {
     ReportToPortCheck(*this, kPortOpenError);
     Disconnect();
-    if (!session.busy.Runs(BusyTask::Rechecking) && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
+    if (!session.Busy().Runs(BusyTask::Rechecking) && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
     LogEvent("pfai", kPortOpenError);
 }
 
@@ -474,23 +474,23 @@ void MainWindow::OnIdentified(const std::string& port, const IdentifyDecision& d
         prompts::RunModal(select);
         chosen = select.Selection();
     }
-    TakeModel(session, port, decision, chosen);
-    if (decision.next == AfterIdentify::AskModel && !decision.model) prompts::Message(this, QString::fromStdString(ConnectedModelWord(session)));
+    const std::optional<PagerModel> model = ModelToTake(decision, chosen);
+    const std::string word = model ? std::string(ModelWord(*model)) : std::string();
+    if (decision.next == AfterIdentify::AskModel && !decision.model) prompts::Message(this, QString::fromStdString(word));
     RecordConnectionAndReport();
-    LogEvent("psuc", ConnectedModelWord(session));
-    session.replyText.clear();
-    SetStatusLine(port + " connect / mode : " + ConnectedModelWord(session));
+    LogEvent("psuc", word);
+    session.ClearReply();
+    // The status line and the model's page follow (OnLinkChanged).
+    session.TakeModel(port, decision, chosen);
     Control(ids::main::kUsbPorts)->setEnabled(false);
     Control(ids::main::kMode1)->setEnabled(false);
     Control(ids::main::kMode2)->setEnabled(true);
-    ShowPageOf(session.connectedModel);
-    if (PagerPage* page = PageForModel(session.connectedModel)) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
     PlaceAndCentre();
     Control(ids::main::kReconnect)->setEnabled(true);
     Control(ids::main::kDisconnect)->show();
     Control(ids::main::kDisconnect)->setEnabled(true);
     StartTimer(kClearResponseTimer, kConnectWaits.replyClearAfterMs);
-    if (CompleteConnection(session, port)) return;
+    if (session.CompleteConnection(port)) return;
     // The link vanished while the reply was awaited.
     ReportToPortCheck(*this, kUsbDisabledError);
     LogEvent("pfai", kUsbDisabledError);
@@ -498,15 +498,9 @@ void MainWindow::OnIdentified(const std::string& port, const IdentifyDecision& d
 }
 
 void MainWindow::OnUnrecognisedReply(const std::string& port) {
-    SetStatusLine("");
-    DropLink(session);
-    Control(ids::main::kConnection)->setEnabled(true);
-    Control(ids::main::kConnection)->show();
-    session.channel.close();
-    session.watchedPort.clear();
-    Control(ids::main::kUsbPorts)->setEnabled(false);
+    session.Refuse();
     const std::string message = UnrecognisedReplyError(port);
-    if (!session.busy.Runs(BusyTask::Rechecking)) {
+    if (!session.Busy().Runs(BusyTask::Rechecking)) {
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ReturnToReady();
         StepBar(kConnectWaits.unrecognisedBar, PortCheckBar(*this));
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ShowMessage(QString::fromStdString(message));
@@ -514,17 +508,39 @@ void MainWindow::OnUnrecognisedReply(const std::string& port) {
     LogEvent("pfai", message);
 }
 
-void MainWindow::Disconnect() {
-    session.channel.close();
-    session.hid.Unclaim();
-    LogEvent("disc", "");
-    Control(ids::main::kReconnect)->setEnabled(false);
-    Control(ids::main::kDisconnect)->setEnabled(false);
-    Control(ids::main::kConnection)->setEnabled(true);
-    SetStatusLine("");
-    ShowPageOf(std::nullopt);
-    if (idlePage) idlePage->ShowLogLine(QString());
-    session.watchedPort.clear();
+void MainWindow::Disconnect() { session.Disconnect(); }
+
+void MainWindow::OnLinkChanged(LinkChange change) {
+    switch (change) {
+        case LinkChange::ModelTaken:
+            SetStatusLine(session.ConnectedPort() + " connect / mode : " + ConnectedModelWord(session));
+            ShowPageOf(session.ConnectedModel());
+            if (PagerPage* page = PageForModel(session.ConnectedModel())) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
+            break;
+        case LinkChange::Disconnected:
+            LogEvent("disc", "");
+            Control(ids::main::kReconnect)->setEnabled(false);
+            Control(ids::main::kDisconnect)->setEnabled(false);
+            Control(ids::main::kConnection)->setEnabled(true);
+            SetStatusLine("");
+            ShowPageOf(std::nullopt);
+            if (idlePage) idlePage->ShowLogLine(QString());
+            break;
+        case LinkChange::Refused:
+            SetStatusLine("");
+            Control(ids::main::kConnection)->setEnabled(true);
+            Control(ids::main::kConnection)->show();
+            Control(ids::main::kUsbPorts)->setEnabled(false);
+            break;
+        case LinkChange::Reopening:
+            ShowPageOf(std::nullopt);
+            if (idlePage) idlePage->ShowLogLine(QString());
+            break;
+        case LinkChange::Opened:
+        case LinkChange::Dropped:
+            // Seen on the page by the commands that wait for replies; nothing shows it here.
+            break;
+    }
 }
 
 void MainWindow::OnDisconnectButton() { Disconnect(); }
@@ -536,11 +552,8 @@ void MainWindow::OnConnection() {
 
 void MainWindow::OnReconnect() {
     LogEvent("reco", "");
-    if (!session.busy.MayStart(BusyTask::Searching)) return;
-    session.channel.close();
-    session.watchedPort.clear();
-    ShowPageOf(std::nullopt);
-    if (idlePage) idlePage->ShowLogLine(QString());
+    if (!session.Busy().MayStart(BusyTask::Searching)) return;
+    session.CloseForSearch();
     Control(ids::main::kReconnect)->setEnabled(false);
     Control(ids::main::kDisconnect)->setEnabled(false);
     RunPortCheckDialog();
@@ -549,7 +562,7 @@ void MainWindow::OnReconnect() {
 void MainWindow::RunPortCheckDialog() {
     // A dialog closed with its close box may still be searching inside its loop: it is neither
     // replaced nor joined by a second search until that is over.
-    const BusyState::Hold search = session.busy.Start(BusyTask::Searching);
+    const BusyState::Hold search = session.Busy().Start(BusyTask::Searching);
     if (!search) return;
     if (portCheckDialog) delete portCheckDialog.data();
     auto* dialog = new PortCheckDialog(*this);
@@ -561,22 +574,20 @@ void MainWindow::RunPortCheckDialog() {
 
 void MainWindow::OnSerialDeviceGone() {
     // A notice of a port that is no longer watched (closed since) concerns nobody.
-    if (!session.watchedPort.empty() && !session.busy.MayStart(BusyTask::Reconnecting)) {
+    if (!session.WatchedPort().empty() && !session.Busy().MayStart(BusyTask::Reconnecting)) {
         // The port the reconnection check reopened went again: the running check ends with this
         // removal too. A second check would delete the first while it runs.
-        session.watchedPort.clear();
         Disconnect();
-    } else if (!session.watchedPort.empty()) {
+    } else if (!session.WatchedPort().empty()) {
         // Until it is over, nothing the user starts may connect beside it.
-        const BusyState::Hold reconnection = session.busy.Start(BusyTask::Reconnecting);
+        const BusyState::Hold reconnection = session.Busy().Start(BusyTask::Reconnecting);
         BusyState::Hold recheck;
-        session.watchedPort.clear();
         Disconnect();
-        session.identifyReply.clear();
+        session.ForgetIdentifyReply();
         PumpMessagesFor(kReconnectWaits.afterRemovalMs);
-        if (!session.channel.running()) {
+        if (!session.Channel().running()) {
             PumpMessagesFor(kReconnectWaits.beforeRecheckMs);
-            recheck = session.busy.Start(BusyTask::Rechecking);
+            recheck = session.Busy().Start(BusyTask::Rechecking);
             if (logViewer && logViewer->isVisible()) logViewer->reject();
             if (optionDialog && optionDialog->isVisible()) optionDialog->reject();
             if (checkUsbDialog) delete checkUsbDialog.data();
@@ -585,10 +596,10 @@ void MainWindow::OnSerialDeviceGone() {
             prompts::RunModal(*dialog);
             if (checkUsbDialog == dialog) delete dialog;
         }
-        if (session.hidMode) {
+        if (session.HidMode()) {
             LogEvent("usbd", "Reconnect success");
-        } else if (!session.channel.running()) {
-            session.linkOpen = false;
+        } else if (!session.Channel().running()) {
+            session.LoseLink();
             prompts::Message(this, kUsbDisabledMessage);
             LogEvent("usbd", "");
         }
@@ -602,8 +613,8 @@ void MainWindow::OnHidDeviceGone() {
     // away and mix its questions into the replies, and under a port search it would empty the list
     // the search is filling. It runs once they are over; a programmer that went fails the command
     // meanwhile.
-    if (session.busy.Runs(BusyTask::Exchange) || session.busy.Runs(BusyTask::Command) ||
-        session.busy.Runs(BusyTask::Searching)) {
+    if (session.Busy().Runs(BusyTask::Exchange) || session.Busy().Runs(BusyTask::Command) ||
+        session.Busy().Runs(BusyTask::Searching)) {
         if (!hidRecheckWaiting) {
             hidRecheckWaiting = true;
             QTimer::singleShot(kReconnectWaits.hidRecheckRetryMs, this, [this] {
@@ -617,31 +628,27 @@ void MainWindow::OnHidDeviceGone() {
 }
 
 static void OnHidRemovalNotice(MainWindow& window) {
-    if (!window.session.hidMode) return;
-    window.session.hidMode = false;
-    if (HidScan(window.session, HidScanMode::Recheck, PortCheck(window)).devicePresent) {
-        window.session.hidMode = true;
-        return;
-    }
+    if (!window.session.HidMode()) return;
+    if (HidProgrammerStillThere(window.session, PortCheck(window))) return;
     prompts::Message(&window, kUsbDisabledMessage);
     LogEvent("usbd", "");
     window.Disconnect();
-    HidRelease(window.session);
+    window.session.Hid().Release();
 }
 
-void MainWindow::OnUsbPortsCommand() { CollectUsbSerialPorts(session); }
+void MainWindow::OnUsbPortsCommand() { usbSerialPorts = CollectUsbSerialPorts(session); }
 
 void MainWindow::StartDriverInstallation() {
-    if (DriverCheckPasses(registryVersion)) return;
+    if (settings.DriverCheckPasses()) return;
     // Here the driver is the udev rules; a Windows build would launch ChooseDriverInstaller's pick.
     const FileLayout& layout = CurrentFileLayout();
     // Without waiting: the user goes on to Connection as after any driver installation, and hears
     // how the installation ended once it has.
     const QPointer<MainWindow> window(this);
-    const DeviceAccessStep step = EnsureDeviceAccess(layout, [window](RuleInstallEnd, const std::string& message) {
+    const DeviceAccessStep step = EnsureDeviceAccess(deviceAccess, layout, [window](RuleInstallEnd, const std::string& message) {
         if (window && !message.empty()) prompts::Inform(window, QString::fromStdString(message));
     });
-    if (step == DeviceAccessStep::ByHand) prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(layout)));
+    if (step == DeviceAccessStep::ByHand) prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(deviceAccess, layout)));
 }
 
 void MainWindow::OnReceiveNotification() {
@@ -651,7 +658,7 @@ void MainWindow::OnReceiveNotification() {
     // One echo box at a time: a device that keeps sending would otherwise stack a box per run,
     // each inside the last, until the stack runs out. Runs that arrive meanwhile are not echoed;
     // they reach the reply text all the same.
-    if (!session.echoReceived || echoBoxShown) return;
+    if (!session.EchoReceived() || echoBoxShown) return;
     echoBoxShown = true;
     prompts::Message(this, QString::fromStdString(ReadableText(chunk)));
     echoBoxShown = false;

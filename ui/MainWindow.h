@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "ui/ConnectionHost.h"
+#include "ui/Prompts.h"
 #include "ui/pages/PageHost.h"
 #include "session/Connect.h"
+#include "session/DeviceAccess.h"
 #include "session/ProgrammerSession.h"
+#include "session/SettingsStore.h"
 
 class PagerPage;
 class QLineEdit;
@@ -21,7 +24,7 @@ class QPushButton;
 // The main window: owns the programmer session, the five pages and every dialog; it turns the
 // session's outcomes into the program's messages. The pages reach it through PageHost, the port
 // check and "Checking usb drive" dialogs through ConnectionHost.
-class MainWindow : public QDialog, public PageHost, public ConnectionHost {
+class MainWindow : public QDialog, public PageHost, public ConnectionHost, public prompts::Host {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -70,7 +73,7 @@ public:
     // user access to the programmer's devices (session/DeviceAccess.h).
     void StartDriverInstallation();
 
-    // The function-key commands: route to the page of `connectedModel`.
+    // The function-key commands: route to the page of the session's ConnectedModel().
     void OnFunctionKey(int key);  // Qt::Key_F1 .. Qt::Key_F4
 
     // Hidden spots.
@@ -96,6 +99,7 @@ public:
     ProgrammerSession& Session() override { return session; }
     QWidget* DialogParent() override { return this; }
     void LockConnectionButtons(bool locked) override;
+    prompts::Responder* PromptResponder() const override { return promptResponder; }
 
     // Main-window timers by their ids: 0 (empty ResponseText), 3 (start-up), 7 (click counter).
     void StartTimer(int id, int milliseconds);
@@ -105,11 +109,17 @@ public:
     // The connection to the programmer and the state of its link.
     ProgrammerSession session;
     int acceleratorArmed = 0;
-    std::string registryVersion;
+    // The settings file and the per-user version copy.
+    SettingsStore settings;
+    // Answers this window's prompts instead of its user (a test's); nullptr: the real dialogs.
+    prompts::Responder* promptResponder = nullptr;
+    // What the driver step asks of the system (tests give their own before Initialise).
+    DeviceAccessSystem deviceAccess = RealDeviceAccessSystem();
 
     int clickCounter = 0;
     bool echoBoxShown = false;  // the diagnostic echo's box is up
     bool hidRecheckWaiting = false;  // a HID removal waits for the running command or search to end
+    std::vector<std::string> usbSerialPorts;  // hidden command 1008's list; nothing else reads it
 
     // Dialogs the main window owns; created when first needed.
     QPointer<QDialog> portCheckDialog;
@@ -132,6 +142,8 @@ private:
     void OnIdentified(const std::string& port, const IdentifyDecision& decision);
     void OnUnrecognisedReply(const std::string& port);
     void FinishConnect(const std::string& port);
+    // The status line, the page and the connection buttons follow the session's link.
+    void OnLinkChanged(LinkChange change);
 
     void BuildControls();
     void CreateModelPages();

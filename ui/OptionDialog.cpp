@@ -54,27 +54,27 @@ OptionDialog::OptionDialog(ProgrammerSession& session, std::function<void()> app
     // Opening: the choices hidden, each pair showing the session's state.
     hiddenGroup_->hide();
     for (int id : kChoiceControls) ControlById(this, id)->hide();
-    on->setChecked(session_.echoReceived);
-    off->setChecked(!session_.echoReceived);
-    dealer->setChecked(session_.accessLevel == AccessLevel::Dealer);
-    master->setChecked(session_.accessLevel != AccessLevel::Dealer);
+    on->setChecked(session_.EchoReceived());
+    off->setChecked(!session_.EchoReceived());
+    dealer->setChecked(session_.Access() == AccessLevel::Dealer);
+    master->setChecked(session_.Access() != AccessLevel::Dealer);
 
     new PasswordEntry(field, enter, [this](const QString& text) { return Reveal(text); });
     connect(on, &QCheckBox::clicked, this, [this, on, off] {
         Choose(on, off);
-        session_.echoReceived = true;
+        session_.SetEchoReceived(true);
     });
     connect(off, &QCheckBox::clicked, this, [this, on, off] {
         Choose(off, on);
-        session_.echoReceived = false;
+        session_.SetEchoReceived(false);
     });
     connect(dealer, &QCheckBox::clicked, this, [this, dealer, master] {
         Choose(dealer, master);
-        session_.accessLevel = AccessLevel::Dealer;
+        session_.SetAccessLevel(AccessLevel::Dealer);
     });
     connect(master, &QCheckBox::clicked, this, [this, dealer, master] {
         Choose(master, dealer);
-        session_.accessLevel = AccessLevel::Master;
+        session_.SetAccessLevel(AccessLevel::Master);
     });
     connect(close, &QPushButton::clicked, this, [this, applyLevel = std::move(applyLevel)] {
         if (applyLevel) applyLevel();

@@ -118,7 +118,7 @@ void PortCheckDialog::OnInitDialog() {
     search_->LoadBitmaps(QStringLiteral(":/portsearch_up.png"), QStringLiteral(":/portsearch_down.png"));
     progress_->setRange(0, 100);
     progress_->setValue(0);
-    SearchState().statusRestart = 1;
+    statusRestart_ = true;
     ArmTimer(kSearchingTimer, kPortCheckWaits.firstSearchingStatusMs);
     ArmTimer(kSearchTimer, kPortCheckWaits.searchStartMs);
 }
@@ -160,23 +160,21 @@ void PortCheckDialog::timerEvent(QTimerEvent* event) {
 
 void PortCheckDialog::OnStatusTimer(int id) {
     KillTimer(id);
-    PortSearchState& state = SearchState();
     std::string base;
     std::size_t limit = 0;
     switch (id) {
         case kSearchingTimer: base = "Status : port searching"; limit = 30; break;
         case kReadyTimer: base = "Status : Ready to connect"; limit = 32; break;
-        default: base = "Status :" + state.FoundPorts[0] + " connecting"; limit = 31; break;
+        default: base = "Status :" + chosenPort_ + " connecting"; limit = 31; break;
     }
-    const bool restart = state.statusRestart != 0;
-    state.statusRestart = 0;
+    const bool restart = statusRestart_;
+    statusRestart_ = false;
     status_->setText(QString::fromStdString(AnimateStatus(status_->text().toStdString(), base, limit, restart)));
 }
 
 void PortCheckDialog::EndConnection() { host_.Disconnect(); }
 
 void PortCheckDialog::RunSearch() {
-    PortSearchState& state = SearchState();
     connection_->setEnabled(false);
     search_->setEnabled(false);
     KillTimer(kSearchTimer);
@@ -185,24 +183,24 @@ void PortCheckDialog::RunSearch() {
     const WaitSteps& startBar = kPortCheckWaits.startBar;
     for (int position = startBar.first; position <= startBar.last; ++position) {
         SetProgress(position);
-        PumpMessagesFor(host_.Session().busy.Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
+        PumpMessagesFor(host_.Session().Busy().Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
     }
     SetProgress(kPortSearchWaits.barStart);
 
-    const bool found = SearchPorts(host_.Session(), *this);
+    const PortSearchResult search = SearchPorts(host_.Session(), *this);
     StepBar(kPortCheckWaits.afterSearch, nullptr);
 
-    if (!found) {
+    if (!search.Found()) {
         ShowMessage(kNothingFound);
         LogEvent("port", kNothingFound.toStdString());
         KillTimer(kSearchingTimer);
         status_->setText(QStringLiteral("Status : Please press 'Port search'"));
     } else {
         WaitSteps foundBar = kPortCheckWaits.foundBar;
-        foundBar.first = state.searchProgress;
+        foundBar.first = search.progress;
         StepBar(foundBar, [this](int position) { SetProgress(position); });
         KillTimer(kSearchingTimer);
-        state.statusRestart = 1;
+        statusRestart_ = true;
         ArmTimer(kReadyTimer, kPortCheckWaits.readyStatusMs);
         StepBar(kPortCheckWaits.readyBar, [this](int position) { SetProgress(position); });
         connection_->setEnabled(true);
@@ -219,42 +217,41 @@ void PortCheckDialog::OnPortSearch() {
     list_->setEnabled(false);
     for (int id : {kSearchingTimer, kReadyTimer, kConnectingTimer}) KillTimer(id);
     message_->clear();
-    SearchState().statusRestart = 1;
+    statusRestart_ = true;
     ArmTimer(kSearchingTimer, kPortCheckWaits.searchingStatusMs);
     DeleteAllRows();
     ArmTimer(kSearchTimer, kPortCheckWaits.searchStartMs);
 }
 
 void PortCheckDialog::OnConnectionButton() {
-    PortSearchState& state = SearchState();
-    host_.Session().busy.Clear(BusyTask::Exchange);
+    host_.Session().Busy().Clear(BusyTask::Exchange);
     message_->clear();
     SetProgress(0);
 
     int ticked = 0;
-    state.selectedRow = -1;
+    int selectedRow = -1;
     for (int row = 0; row < list_->rowCount(); ++row) {
         if (!RowTicked(row)) continue;
         ++ticked;
         const QTableWidgetItem* number = list_->item(row, kNoColumn);
-        state.selectedRow = (number ? number->text().toInt() : row + 1) - 1;
+        selectedRow = (number ? number->text().toInt() : row + 1) - 1;
     }
 
     if (ticked >= 2) {
         LogEvent("pfai", kOnlyOne.toStdString());
         ShowMessage(kOnlyOne);
         for (int row = 0; row < 30 && row < list_->rowCount(); ++row) SetRowTicked(row, false);
-    } else if (state.selectedRow >= 0 && RowTicked(state.selectedRow)) {
-        const QTableWidgetItem* port = list_->item(state.selectedRow, kPortColumn);
-        const QTableWidgetItem* mode = list_->item(state.selectedRow, kModeColumn);
-        state.FoundPorts[0] = port ? port->text().toStdString() : std::string();
+    } else if (selectedRow >= 0 && RowTicked(selectedRow)) {
+        const QTableWidgetItem* port = list_->item(selectedRow, kPortColumn);
+        const QTableWidgetItem* mode = list_->item(selectedRow, kModeColumn);
+        chosenPort_ = port ? port->text().toStdString() : std::string();
         connection_->setEnabled(false);
         search_->setEnabled(false);
         LogEvent("ptry", mode ? mode->text().toStdString() : std::string());
         KillTimer(kReadyTimer);
-        state.statusRestart = 1;
+        statusRestart_ = true;
         ArmTimer(kConnectingTimer, kPortCheckWaits.connectingStatusMs);
-        host_.ConnectToPort(state.FoundPorts[0]);
+        host_.ConnectToPort(chosenPort_);
     } else {
         StepBar(kPortCheckWaits.noPortBar, [this](int position) { SetProgress(position); });
         LogEvent("pfai", kSelectPort.toStdString());
@@ -265,17 +262,16 @@ void PortCheckDialog::OnConnectionButton() {
 
 void PortCheckDialog::AddPortRow(const std::string& probeText, const std::string& portName) {
     if (!IsListablePort(portName)) return;
-    PortSearchState& state = SearchState();
-    const int row = std::min(state.portRowCount, list_->rowCount());
+    const int row = std::min(portRowCount_, list_->rowCount());
     list_->insertRow(row);
     auto* tick = new QTableWidgetItem();
     tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     tick->setCheckState(Qt::Unchecked);
     list_->setItem(row, kTickColumn, tick);
-    list_->setItem(row, kNoColumn, CentredItem(QString::number(state.portRowCount + 1)));
+    list_->setItem(row, kNoColumn, CentredItem(QString::number(portRowCount_ + 1)));
     list_->setItem(row, kModeColumn, CentredItem(QString::fromStdString(probeText)));
     list_->setItem(row, kPortColumn, CentredItem(QString::fromStdString(portName)));
-    state.portRowCount += 1;
+    portRowCount_ += 1;
 }
 
 void PortCheckDialog::DeleteAllRows() { list_->setRowCount(0); }
@@ -297,6 +293,6 @@ void PortCheckDialog::ReturnToReady() {
     connection_->setEnabled(true);
     search_->setEnabled(true);
     KillTimer(kConnectingTimer);
-    SearchState().statusRestart = 1;
+    statusRestart_ = true;
     ArmTimer(kReadyTimer, kPortCheckWaits.readyStatusMs);
 }

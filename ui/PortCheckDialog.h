@@ -49,7 +49,11 @@ public:
     void AddPortRow(const std::string& probeText, const std::string& portName) override;
     void DeleteAllRows();
     void SetProgress(int position) override;
-    void ClearPortRows() override { DeleteAllRows(); }
+    // Every search starts with this: its rows are numbered from 1.
+    void ClearPortRows() override {
+        DeleteAllRows();
+        portRowCount_ = 0;
+    }
     void EndConnection() override;
     void ShowMessage(const QString& text);
     // Connection and Port search enabled again, the status line back to "Ready to connect".
@@ -86,4 +90,9 @@ private:
     QPushButton* connection_ = nullptr;
     bool initialised_ = false;
     std::array<int, 4> timerIds_{};
+    // The next status timer starts its text afresh instead of adding a dot.
+    bool statusRestart_ = false;
+    // The port of the ticked row, once Connection was pressed.
+    std::string chosenPort_;
+    int portRowCount_ = 0;  // rows the running search has listed
 };

@@ -5,21 +5,16 @@
 #include "session/FileLayout.h"
 #include "session/ProgrammerSession.h"
 
-std::array<std::string, 30>& UsbSerialPorts() {
-    static std::array<std::string, 30> ports;
-    return ports;
-}
-
-void CollectUsbSerialPorts(const ProgrammerSession& session) {
-    auto& ports = UsbSerialPorts();
-    for (auto& port : ports) port.clear();
-    if (session.channel.running()) return;
+std::vector<std::string> CollectUsbSerialPorts(const ProgrammerSession& session) {
+    constexpr std::size_t kKept = 30;
+    std::vector<std::string> ports;
+    if (session.Channel().running()) return ports;
     const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
-    std::size_t kept = 0;
     const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);
-    for (std::size_t index = 0; index < count && kept < ports.size(); ++index) {
+    for (std::size_t index = 0; index < count && ports.size() < kKept; ++index) {
         if (!map[index].deviceName.starts_with("USBSER")) continue;
-        if (kept > 0 && ports[kept - 1] == map[index].port) continue;
-        ports[kept++] = map[index].port;
+        if (!ports.empty() && ports.back() == map[index].port) continue;
+        ports.push_back(map[index].port);
     }
+    return ports;
 }

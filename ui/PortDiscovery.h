@@ -1,6 +1,6 @@
 #pragma once
-#include <array>
 #include <string>
+#include <vector>
 
 #include "device/DeviceMap.h"
 #include "protocol/PortProbe.h"
@@ -8,7 +8,6 @@
 
 class ProgrammerSession;
 
-// Hidden command 1008: the USB serial ports of the device map; nothing else reads them.
-std::array<std::string, 30>& UsbSerialPorts();
-// Nothing is collected while the session's serial channel is open.
-void CollectUsbSerialPorts(const ProgrammerSession& session);
+// Hidden command 1008: the USB serial ports of the device map (at most 30, a port listed twice in a
+// row once); none while the session's serial channel is open.
+std::vector<std::string> CollectUsbSerialPorts(const ProgrammerSession& session);

@@ -16,9 +16,11 @@ QMessageBox* NewBox(QWidget* parent, const QString& text) {
     return box;
 }
 
-Responder*& Current() {
-    static Responder* responder = nullptr;
-    return responder;
+// The responder of the first host among `widget` and its parents; nullptr: the real dialogs.
+Responder* ResponderFor(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (const auto* host = dynamic_cast<const Host*>(widget)) return host->PromptResponder();
+    return nullptr;
 }
 
 // A name with a wildcard, such as the "*.txt" it opens with, is a filter as in the system's own
@@ -44,17 +46,15 @@ void Apply(QFileDialog& dialog, const FileRequest& request) {
 }
 }  // namespace
 
-void SetResponder(Responder* responder) { Current() = responder; }
-
 QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
                                     QMessageBox::StandardButtons buttons) {
-    if (Current()) return Current()->Message(parent, text, caption, buttons);
+    if (Responder* responder = ResponderFor(parent)) return responder->Message(parent, text, caption, buttons);
     QMessageBox box(QMessageBox::NoIcon, BoxTitle(caption), text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 QString SaveFileName(QWidget* parent, const FileRequest& request) {
-    if (Current()) return Current()->SaveFileName(parent, request);
+    if (Responder* responder = ResponderFor(parent)) return responder->SaveFileName(parent, request);
     SaveDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -65,7 +65,7 @@ QString SaveFileName(QWidget* parent, const FileRequest& request) {
 }
 
 QStringList OpenFileNames(QWidget* parent, const FileRequest& request) {
-    if (Current()) return Current()->OpenFileNames(parent, request);
+    if (Responder* responder = ResponderFor(parent)) return responder->OpenFileNames(parent, request);
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -75,12 +75,12 @@ QStringList OpenFileNames(QWidget* parent, const FileRequest& request) {
 }
 
 int RunModal(QDialog& dialog) {
-    if (Current()) return Current()->RunModal(dialog);
+    if (Responder* responder = ResponderFor(&dialog)) return responder->RunModal(dialog);
     return dialog.exec();
 }
 
 void Notice(QWidget* parent, const QString& text, std::function<void()> closed) {
-    if (Current()) return Current()->Notice(parent, text, std::move(closed));
+    if (Responder* responder = ResponderFor(parent)) return responder->Notice(parent, text, std::move(closed));
     auto* box = NewBox(parent, text);
     QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
         if (closed) closed();

@@ -8,7 +8,8 @@ class QDialog;
 class QWidget;
 
 // Every question the program puts to the user goes through one of these functions, so that a
-// test can answer for the user. Without a responder the real dialogs run.
+// test can answer for the user through the window that asks (Host). Without a responder the real
+// dialogs run.
 namespace prompts {
 
 struct FileRequest {
@@ -34,8 +35,15 @@ public:
     }
 };
 
-// nullptr restores the real dialogs.
-void SetResponder(Responder* responder);
+// A window that may answer for its user: the prompts of its widgets and dialogs (any widget
+// whose parents lead to it) go to its responder when it has one; without one the real dialogs run.
+class Host {
+public:
+    virtual Responder* PromptResponder() const = 0;
+
+protected:
+    ~Host() = default;
+};
 
 QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption = QString(),
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);

@@ -8,7 +8,8 @@
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 
-QuenlarkApp::QuenlarkApp(QString lockFolder) : lockFolder_(std::move(lockFolder)) {}
+QuenlarkApp::QuenlarkApp(QString lockFolder, prompts::Responder* responder)
+    : lockFolder_(std::move(lockFolder)), responder_(responder) {}
 
 QString QuenlarkApp::DefaultLockFolder() {
     // Qt gives no runtime folder when the one it would use belongs to someone else.
@@ -20,15 +21,23 @@ QString QuenlarkApp::DefaultLockFolder() {
 int QuenlarkApp::Run() {
     const QString lockPath = lockFolder_ + QStringLiteral("/Quenlark.lock");
     const std::unique_ptr<InstanceLock> lock = TakeInstanceLock(QFile::encodeName(lockFolder_).toStdString(), "Quenlark.lock");
+    // Before there is a window to ask through.
+    const auto tell = [this](const QString& text) {
+        if (responder_)
+            responder_->Message(nullptr, text, QString(), QMessageBox::Ok);
+        else
+            prompts::Message(nullptr, text);
+    };
     if (lock->HeldByAnotherInstance()) {
-        prompts::Message(nullptr, QStringLiteral("Already running. - QUENLARK.exe"));
+        tell(QStringLiteral("Already running. - QUENLARK.exe"));
         return 0;
     }
     if (!lock->Taken()) {
-        prompts::Message(nullptr, QStringLiteral("Cannot lock %1: %2").arg(lockPath, QString::fromLocal8Bit(lock->Reason())));
+        tell(QStringLiteral("Cannot lock %1: %2").arg(lockPath, QString::fromLocal8Bit(lock->Reason())));
         return 1;
     }
     MainWindow mainWindow;
+    mainWindow.promptResponder = responder_;
     mainWindow.Initialise();
     mainWindow.exec();
     return 0;

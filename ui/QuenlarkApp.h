@@ -1,12 +1,15 @@
 #pragma once
 #include <QString>
 
+#include "ui/Prompts.h"
+
 // The application object: one running instance, one main window for the program's whole life.
 class QuenlarkApp {
 public:
     // lockFolder: where the single-instance lock lives (the user's runtime folder, or their own
-    // folder in the temporary folder); made when missing.
-    explicit QuenlarkApp(QString lockFolder = DefaultLockFolder());
+    // folder in the temporary folder); made when missing. `responder` (a test's) answers every
+    // prompt of the program instead of its user; nullptr: the real dialogs.
+    explicit QuenlarkApp(QString lockFolder = DefaultLockFolder(), prompts::Responder* responder = nullptr);
 
     // Runs the program; returns the exit code. A second instance shows its message and returns 0;
     // a lock that cannot be taken for another reason is named with that reason, and gives 1.
@@ -17,4 +20,5 @@ public:
 
 private:
     QString lockFolder_;
+    prompts::Responder* responder_;
 };

@@ -53,6 +53,6 @@ void UsbRecheckDialog::OnCheckTimer() {
     checkTimer_ = 0;
     StepBar(kReconnectWaits.recheckBar, [this](int position) { progress_->setValue(position); });
     const ProgrammerSession& session = host_.Session();
-    if (session.identifyDone && !session.busy.Runs(BusyTask::Exchange)) host_.ConnectToPort(session.connectedPort);
+    if (session.IdentifyDone() && !session.Busy().Runs(BusyTask::Exchange)) host_.ConnectToPort(session.ConnectedPort());
     reject();
 }

@@ -53,8 +53,8 @@ protected:
         // The main window empties ResponseText half a second after a connection; a dealer's first
         // key press comes later than that.
         QTest::qWait(700);
-        EXPECT_EQ(window->session.connectedModel, ModelFromWord(model));
-        EXPECT_EQ(window->session.linkOpen, 1);
+        EXPECT_EQ(window->session.ConnectedModel(), ModelFromWord(model));
+        EXPECT_EQ(window->session.LinkOpen(), 1);
         PagerPage* page = window->PageForModel(ModelFromWord(model));
         EXPECT_EQ(window->ShownPage(), page);
         return page;
@@ -72,7 +72,7 @@ protected:
     void StallOnceFlooded() {
         auto* stall = new QTimer(window.get());
         QObject::connect(stall, &QTimer::timeout, window.get(), [this, stall] {
-            if (window->session.replyText.size() < 100) return;
+            if (window->session.ReplyText().size() < 100) return;
             stall->stop();
             usleep(100000);
         });
@@ -132,7 +132,7 @@ TEST_F(CommandsE2E, ABatchOfThreeTorvekPagersWithF2ThenReadOneBack) {
     EXPECT_EQ(page->LogLine(), "Successfully read.");
     EXPECT_EQ(page->ReadSettings().pagerNumber, "3");
     EXPECT_TRUE(page->PageEnabled());
-    EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+    EXPECT_EQ(window->session.Busy().Task(), BusyTask::Idle);
 }
 
 TEST_F(CommandsE2E, MiraldosOldAndCurrentFirmware) {
@@ -157,7 +157,7 @@ TEST_F(CommandsE2E, PellwinThroughTheSelectTypeDialog) {
     selectPellwin = true;
     PagerPage* page = ConnectTo({"--model", "MIRALDOS", "--pager", "PELLWIN"}, "PELLWIN");
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(window->session.pellwinViaSelection, 1);
+    EXPECT_EQ(window->session.PellwinViaSelection(), 1);
     page->SetPagerNumber("21");
     page->OnWrite();
     EXPECT_EQ(page->LogLine(), "Successfully Write");
@@ -209,20 +209,21 @@ TEST_F(CommandsE2E, AnUnplugDuringWriteEndsWithItsMessageAndAUsablePage) {
     EXPECT_EQ(page->LogLine(), "Write failed - Failed to Receive successful message from 'TORVEK'");
     EXPECT_TRUE(page->PageEnabled());
     EXPECT_EQ(page->ReadSettings().pagerNumber, pagerBefore);
-    EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
-    EXPECT_EQ(window->session.linkOpen, 0);
+    EXPECT_EQ(window->session.Busy().Task(), BusyTask::Idle);
+    EXPECT_EQ(window->session.LinkOpen(), 0);
     EXPECT_TRUE(responder.messages.contains("USB has been disabled. \nPlease disconnect and reconnect the USB."));
 }
 
 TEST_F(CommandsE2E, AFloodDuringTheConnectEndsAsAnUnknownReplyWithOneBuffFullBox) {
     SlowReader user;
+    answers = &user;
     const std::string port = StartWithSim({"--model", "TORVEK", "--flood-after", "1"});
     StallOnceFlooded();
     window->ConnectToPort(port);
     EXPECT_EQ(user.OpenNow(), 1);  // the outcome came while the box was still up
     EXPECT_NE(folder.TodaysLog().find("ERROR : <!> " + port + " - Please confirm 'Port'"), std::string::npos);
-    EXPECT_EQ(window->session.linkOpen, 0);
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_EQ(window->session.LinkOpen(), 0);
+    EXPECT_FALSE(window->session.Channel().running());
     EXPECT_TRUE(user.messages.contains("buff full"));
     EXPECT_EQ(user.mostOpen, 1);
     user.CloseAll();
@@ -230,6 +231,7 @@ TEST_F(CommandsE2E, AFloodDuringTheConnectEndsAsAnUnknownReplyWithOneBuffFullBox
 
 TEST_F(CommandsE2E, AFloodDuringWriteEndsWithItsMessageAndOneBuffFullBoxAtATime) {
     SlowReader user;
+    answers = &user;
     // Frames: identify, model query; the flood follows the YES.
     PagerPage* page = ConnectTo({"--model", "TORVEK", "--flood-after", "2"}, "TORVEK");
     ASSERT_NE(page, nullptr);
@@ -244,7 +246,7 @@ TEST_F(CommandsE2E, AFloodDuringWriteEndsWithItsMessageAndOneBuffFullBoxAtATime)
     // Still flooded after the box is closed: one box again, and the text stays bounded.
     user.CloseAll();
     QTest::qWait(300);
-    EXPECT_LE(window->session.replyText.size(), kResponseTextLimit);
+    EXPECT_LE(window->session.ReplyText().size(), kResponseTextLimit);
     EXPECT_EQ(user.mostOpen, 1);
     user.CloseAll();
 }

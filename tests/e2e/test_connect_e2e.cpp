@@ -87,7 +87,7 @@ protected:
 
     void ExpectConnected(const std::string& model) {
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-        EXPECT_EQ(window->session.connectedModel, ModelFromWord(model));
+        EXPECT_EQ(window->session.ConnectedModel(), ModelFromWord(model));
         EXPECT_EQ(window->ShownPage(), window->PageForModel(ModelFromWord(model)));
         EXPECT_EQ(window->StatusLine(), link + " connect / mode : " + model);
         EXPECT_NE(folder.TodaysLog().find("[connection success]--" + model), std::string::npos);
@@ -133,7 +133,7 @@ TEST_F(ConnectE2E, MiraldosProgrammerWithPellwinChosenOpensThePellwinPage) {
     EXPECT_EQ(modals, (QStringList{IdName(ids::kPortCheckDialog), IdName(ids::kSelectTypeDialog)}));
     EXPECT_EQ(listed, QStringList{QString::fromStdString("Quenlark|" + link)});
     ExpectConnected("PELLWIN");
-    EXPECT_EQ(window->session.pellwinViaSelection, 1);
+    EXPECT_EQ(window->session.PellwinViaSelection(), 1);
     EXPECT_EQ(Count(), 1);
     EXPECT_EQ(StoredVer(), "ver1.0");
 }
@@ -159,7 +159,7 @@ TEST_F(ConnectE2E, UnpluggedProgrammerIsReconnectedThenReportedGone) {
     // It comes back on the same port while the checking-USB dialog runs; that one leaves after two frames.
     onCheckUsb = [this] { StartSim({"--model", "TORVEK", "--unplug-after", "2"}); };
     modals.clear();
-    window->session.channel.write(Frame(kIdentifyBody));
+    window->session.Channel().write(Frame(kIdentifyBody));
     ASSERT_TRUE(QTest::qWaitFor([this] { return modals.contains(IdName(ids::kUsbRecheckDialog)); }, 10000));
     EXPECT_TRUE(idleDuringCheck);
     ExpectConnected("TORVEK");
@@ -169,11 +169,11 @@ TEST_F(ConnectE2E, UnpluggedProgrammerIsReconnectedThenReportedGone) {
     // Gone for good: the message box.
     onCheckUsb = nullptr;
     modals.clear();
-    window->session.channel.write(Frame(kIdentifyBody));
+    window->session.Channel().write(Frame(kIdentifyBody));
     ASSERT_TRUE(QTest::qWaitFor([this] { return modals.contains(IdName(ids::kUsbRecheckDialog)); }, 10000));
     EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
     EXPECT_EQ(window->ShownPage(), window->Idle());
-    EXPECT_EQ(window->session.linkOpen, 0);
+    EXPECT_EQ(window->session.LinkOpen(), 0);
     EXPECT_NE(folder.TodaysLog().find("[usb disabled]"), std::string::npos);
 }
 

@@ -34,7 +34,6 @@ protected:
     void SetUp() override {
         // Only the simulators registered in the program folder; the machine's own ports stay out.
         SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
-        SearchState() = {};
     }
     void TearDown() override {
         sims.clear();
@@ -57,26 +56,26 @@ TEST_F(SessionLink, SearchReportsEveryPortToItsSinkInOrder) {
     const std::string usb = StartSim({"--model", "PELLWIN", "--silent", "--device-name", "USBSER901"});
     RecordingSink sink;
 
-    EXPECT_TRUE(SearchPorts(session, sink));
+    const PortSearchResult search = SearchPorts(session, sink);
+    EXPECT_TRUE(search.Found());
 
     // A silent USB device ends the connection before its row.
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", torvek + " TORVEK", "end", usb + " Please disconnect and reconnect the USB."}));
     EXPECT_EQ(sink.progress, (std::vector<int>{30, 31, 32, 33, 33, 34, 35, 36}));
-    EXPECT_EQ(SearchState().FoundPorts[1], torvek);
-    EXPECT_EQ(SearchState().FoundPorts[2], usb);
-    EXPECT_EQ(SearchState().searchProgress, 36);
-    EXPECT_FALSE(session.channel.running());
+    EXPECT_EQ(search.ports, (std::vector<std::string>{torvek, usb}));
+    EXPECT_EQ(search.progress, 36);
+    EXPECT_FALSE(session.Channel().running());
 }
 
 TEST_F(SessionLink, SearchWithNothingToExamineRunsTwiceAndFindsNothing) {
     RecordingSink sink;
-    EXPECT_FALSE(SearchPorts(session, sink));
+    EXPECT_FALSE(SearchPorts(session, sink).Found());
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "clear"}));
 }
 
 TEST_F(SessionLink, SearchEndsAnOpenConnectionFirst) {
     const std::string torvek = StartSim({"--model", "TORVEK", "--version", "V-00"});
-    ASSERT_TRUE(session.channel.open(torvek, 9600, 8, 2, 0));
+    ASSERT_TRUE(session.Channel().open(torvek, 9600, 8, 2, 0));
     RecordingSink sink;
     // The sink's end of the connection is the window's Disconnect; here the channel stays open.
     SearchPorts(session, sink);
@@ -103,25 +102,24 @@ TEST_F(SessionLink, OpenAndIdentifyGivesATypedOutcomeAndTheLinkState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        session.connectedModel.reset();
-        session.connectedPort.clear();
-        // One session serves every case: an accepted port of the last would open the way.
-        session.portAccepted = false;
+        // A session of its own: an accepted port of the last case would open the way.
+        ProgrammerSession own;
+        SessionReceiver ownReceiver{own, {}};
         const std::string port = c.simulator.isEmpty() ? folder.Path() + "/no-such-port" : StartSim(c.simulator);
         std::vector<int> positions;
 
-        const ConnectResult result = OpenAndIdentify(session, port, [&](int position) { positions.push_back(position); });
+        const ConnectResult result = own.OpenAndIdentify(port, [&](int position) { positions.push_back(position); });
 
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.model, c.model);
         EXPECT_EQ(result.versionCode, c.versionCode);
-        EXPECT_EQ(session.connectedModel, c.connectedModel);
-        EXPECT_EQ(session.linkOpen, c.linkOpen);
-        EXPECT_EQ(session.identifyDone, c.identifyDone);
-        EXPECT_EQ(session.connectedPort, c.identifyDone ? port : std::string());
+        EXPECT_EQ(own.ConnectedModel(), c.connectedModel);
+        EXPECT_EQ(own.LinkOpen(), c.linkOpen);
+        EXPECT_EQ(own.IdentifyDone(), c.identifyDone);
+        EXPECT_EQ(own.ConnectedPort(), c.identifyDone ? port : std::string());
         EXPECT_EQ(positions.size(), c.outcome == ConnectOutcome::OpenFailed ? 0u : 80u);
-        EXPECT_EQ(session.portAccepted, c.outcome != ConnectOutcome::OpenFailed);
-        session.channel.close();
+        EXPECT_EQ(own.PortAccepted(), c.outcome != ConnectOutcome::OpenFailed);
+        own.Channel().close();
         sims.clear();
     }
 }

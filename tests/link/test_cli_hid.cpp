@@ -20,8 +20,8 @@ namespace {
 class CliOverHid : public ::testing::Test {
 protected:
     void SetUp() override {
-        cli.session.hid.UseTransport(fake);
-        fake->Watch(&cli.session.hid);
+        cli.session.Hid().UseTransport(fake);
+        fake->Watch(&cli.session.Hid());
         waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }
     void Plug(const std::string& path, unsigned short vendor, PagerModel pager) {
@@ -61,7 +61,7 @@ TEST_F(CliOverHid, ThePortNameFindsTheProgrammerAndABatchIsWritten) {
         EXPECT_EQ(result.message, "Successfully Write");
         EXPECT_EQ(*fake->Stored("/dev/hidraw2"), *ToWireFields(model, before, AccessLevel::Master).fields);
         EXPECT_EQ(std::stoi(page.Settings().pagerNumber), std::stoi(before.pagerNumber) + 1);
-        EXPECT_FALSE(cli.session.hid.IsOpen()) << "released between pagers";
+        EXPECT_FALSE(cli.session.Hid().IsOpen()) << "released between pagers";
     }
 }
 
@@ -79,7 +79,7 @@ TEST_F(CliOverHid, OnlyTheNamedProgrammerIsAskedAndItsVersionCodeComesBack) {
     EXPECT_EQ(result.versionCode, SimOptions().version);
     EXPECT_EQ(fake->Bodies("/dev/hidraw2"), std::vector<std::string>{"PORT"});
     for (const char* other : {"/dev/hidraw0", "/dev/hidraw1", "/dev/hidraw3"}) EXPECT_EQ(fake->Opens(other), 0) << other;
-    EXPECT_FALSE(cli.session.hid.IsOpen()) << "the device stays open after the identify";
+    EXPECT_FALSE(cli.session.Hid().IsOpen()) << "the device stays open after the identify";
 }
 
 // A connection that fails leaves no device open (its thread polling it) and none held.
@@ -87,7 +87,7 @@ TEST_F(CliOverHid, AFailedConnectionReleasesTheDevice) {
     fake->Add("/dev/hidraw0", 0x0483, std::nullopt);  // answers nothing
     PagerModel model{};
     EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitNoProgrammer);
-    EXPECT_FALSE(cli.session.hid.IsOpen());
+    EXPECT_FALSE(cli.session.Hid().IsOpen());
     EXPECT_FALSE(fake->Locked("/dev/hidraw0"));
 }
 
@@ -98,10 +98,10 @@ TEST_F(CliOverHid, AProgrammerInUseGivesThePortOpenError) {
     PagerModel model{};
     {
         CliSession holder;
-        holder.session.hid.UseTransport(fake);
-        fake->Watch(&holder.session.hid);
+        holder.session.Hid().UseTransport(fake);
+        fake->Watch(&holder.session.Hid());
         ASSERT_EQ(ConnectPage(holder, "HID1", "MIRALDOS", model), kExitSuccess);
-        fake->Watch(&cli.session.hid);
+        fake->Watch(&cli.session.Hid());
         const std::size_t asked = fake->Bodies("/dev/hidraw0").size();
 
         EXPECT_EQ(ConnectPage(cli, "HID1", "MIRALDOS", model), kExitNoProgrammer);

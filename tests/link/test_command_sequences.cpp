@@ -19,6 +19,7 @@
 #include "sim/ProgrammerSim.h"
 #include "support/FakeHidTransport.h"
 #include "support/TestSupport.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -72,18 +73,18 @@ protected:
         options.programmerWord = "QUENLARK";
         options.pager = pager;
         fake->Add(kPath, 0x0483, options);
-        session.hidMode = true;
-        session.linkOpen = true;
-        session.identifyDone = true;
-        session.connectedModel = pager;
-        session.pellwinViaSelection = pager == PagerModel::Pellwin;
-        session.hidDeviceIndex = 3;
+        TestState(session).hidMode = true;
+        TestState(session).linkOpen = true;
+        TestState(session).identifyDone = true;
+        TestState(session).connectedModel = pager;
+        TestState(session).pellwinViaSelection = pager == PagerModel::Pellwin;
+        TestState(session).hidDeviceIndex = 3;
     }
     void SetUp() override {
-        session.hid.UseTransport(fake);
-        fake->Watch(&session.hid);
-        session.hidDevicePaths = {"/dev/hidraw7", "/dev/hidraw8", kPath};
-        session.hidDevicePath = kPath;  // the connected programmer, as the connection left it
+        session.Hid().UseTransport(fake);
+        fake->Watch(&session.Hid());
+        TestState(session).hidDevicePaths = {"/dev/hidraw7", "/dev/hidraw8", kPath};
+        TestState(session).hidDevicePath = kPath;  // the connected programmer, as the connection left it
         waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }
     std::vector<std::string> Bodies() const { return fake->Bodies(kPath); }
@@ -93,8 +94,8 @@ protected:
         EXPECT_TRUE(page.PageEnabled());
         EXPECT_TRUE(page.Enabling().rest);
         EXPECT_EQ(page.Progress(), 100);
-        EXPECT_FALSE(session.hid.IsOpen()) << "the device is released after the command";
-        EXPECT_EQ(session.busy.Task(), BusyTask::Idle);
+        EXPECT_FALSE(session.Hid().IsOpen()) << "the device is released after the command";
+        EXPECT_EQ(session.Busy().Task(), BusyTask::Idle);
     }
 
 public:  // the rows' changes reach the link
@@ -145,11 +146,11 @@ const std::vector<WriteRow> kWriteRows = {
      WriteOutcome::NotConfirmed, "Write failed - Please confirm 'Zig'"},
     {"PagerOfAnotherModel", PagerModel::Miraldos, WithWrongModel("TORVEK"), {}, WriteOutcome::NotConfirmed,
      "Fail - Data error"},
-    {"LinkClosed", PagerModel::Torvek, {}, [](Sequences& t, PageModel&) { t.session.linkOpen = false; },
+    {"LinkClosed", PagerModel::Torvek, {}, [](Sequences& t, PageModel&) { TestState(t.session).linkOpen = false; },
      WriteOutcome::NotConfirmed, "Write failed - Please confirm 'Zig'"},
     // Without the select-type dialog PELLWIN asks over the serial channel, which a HID programmer lacks.
     {"PellwinWithoutSelection", PagerModel::Pellwin, {},
-     [](Sequences& t, PageModel&) { t.session.pellwinViaSelection = false; }, WriteOutcome::NotConfirmed,
+     [](Sequences& t, PageModel&) { TestState(t.session).pellwinViaSelection = false; }, WriteOutcome::NotConfirmed,
      "Write failed - Please confirm 'Zig'"},
     {"SuccessPlusOne", PagerModel::Torvek, WithSuccessExtra(), {}, WriteOutcome::NoSuccess,
      "Write failed - Failed to Receive successful message from 'TORVEK'"},
@@ -210,7 +211,7 @@ const std::vector<ReadRow> kReadRows = {
      "Please confirm 'Zig'"},
     {"PagerOfAnotherModel", PagerModel::Miraldos, WithWrongModel("ZUNOVEX"), {}, ReadOutcome::WrongModel,
      "Not a MIRALDOS"},
-    {"LinkClosed", PagerModel::Zunovex, {}, [](Sequences& t) { t.session.linkOpen = false; }, ReadOutcome::NoReply,
+    {"LinkClosed", PagerModel::Zunovex, {}, [](Sequences& t) { t.session.LoseLink(); }, ReadOutcome::NoReply,
      "Please confirm 'Zig'"},
 };
 
@@ -242,7 +243,7 @@ TEST_P(ReadSequence, ReturnsTheOutcomeItShows) {
         EXPECT_EQ(page.page.Settings().capcodes, before.capcodes);
     }
     const std::vector<std::string> bodies = Bodies();
-    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "READ"), session.linkOpen ? 1 : 0);
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "READ"), session.LinkOpen() ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadSequence, ::testing::ValuesIn(kReadRows),

@@ -24,6 +24,7 @@
 #include "ui/pages/PagerPage.h"
 #include "support/FakeHidTransport.h"
 #include "support/ScriptedProgrammer.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ public:
 class HidScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        session.hid.UseTransport(fake);
-        fake->Watch(&session.hid);
+        session.Hid().UseTransport(fake);
+        fake->Watch(&session.Hid());
         waits.onWait = [this](int) { EXPECT_TRUE(fake->WaitUntilQuiet()); };
     }
     TempProgramFolder folder;
@@ -84,17 +85,17 @@ TEST_F(HidScanTest, ListsEveryProgrammerOnceWithWhatItAnswered) {
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"clear", "HID1 TORVEK", "HID2 Unable to know", "HID3 Unable to know",
                                                     "HID4 ZUNOVEX", "HID5 PELLWIN", "HID6 Unable to know",
                                                     "HID7 Quenlark"}));
-    EXPECT_EQ(HidListedPath(session, 0), "") << "there is no HID0";
-    EXPECT_EQ(HidListedPath(session, 1), Path(0));
-    EXPECT_EQ(HidListedPath(session, 2), Path(3));
-    EXPECT_EQ(HidListedPath(session, 7), Path(8));
-    EXPECT_EQ(HidListedPath(session, 8), "") << "past the list";
+    EXPECT_EQ(session.HidListedPath(0), "") << "there is no HID0";
+    EXPECT_EQ(session.HidListedPath(1), Path(0));
+    EXPECT_EQ(session.HidListedPath(2), Path(3));
+    EXPECT_EQ(session.HidListedPath(7), Path(8));
+    EXPECT_EQ(session.HidListedPath(8), "") << "past the list";
     for (int n : {0, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(fake->Bodies(Path(n)), std::vector<std::string>{"PORT"}) << Path(n);
     for (int n : {1, 2}) {
         EXPECT_EQ(fake->Opens(Path(n)), 0) << Path(n) << " is neither opened nor probed";
         EXPECT_TRUE(fake->Bodies(Path(n)).empty()) << Path(n);
     }
-    EXPECT_FALSE(session.hid.IsOpen()) << "the scan releases the device";
+    EXPECT_FALSE(session.Hid().IsOpen()) << "the scan releases the device";
     EXPECT_EQ(folder.TodaysLog(), "") << "the scan writes no log entries";
 }
 
@@ -107,13 +108,13 @@ TEST_F(HidScanTest, RecheckEmptiesTheListProbesEveryDeviceAndFindsThePathAsStore
     };
     for (const Case& c : {Case{Path(1), true}, Case{"/dev/HIDraw0", true}, Case{"/dev/hidraw0", false}, Case{"", false}}) {
         sink.calls.clear();
-        session.hidDevicePath = c.connected;
+        TestState(session).hidDevicePath = c.connected;
         const HidScanResult result = HidScan(session, HidScanMode::Recheck, &sink);
         EXPECT_EQ(result.devicePresent, c.present) << c.connected;
         EXPECT_EQ(sink.calls, std::vector<std::string>{"clear"}) << "no rows in the re-check";
     }
     EXPECT_EQ(fake->Bodies(Path(1)).size(), 4u) << "every re-check asks every device";
-    EXPECT_FALSE(session.hid.IsOpen());
+    EXPECT_FALSE(session.Hid().IsOpen());
 }
 
 // The list stops at 98 programmers; the release is its own call and never opens a device, even
@@ -123,20 +124,20 @@ TEST_F(HidScanTest, ListsAtMost98AndReleasesWithoutOpeningAny) {
     const HidScanResult result = HidScan(session, HidScanMode::Listing, &sink);
     EXPECT_EQ(result.devices, 98);
     EXPECT_EQ(sink.calls.back(), "HID98 Unable to know");
-    EXPECT_EQ(session.hidDevicePaths.size(), 98u);
-    EXPECT_EQ(HidListedPath(session, 98), Path(97));
-    EXPECT_EQ(HidListedPath(session, 99), "");
+    EXPECT_EQ(session.HidDevicePaths().size(), 98u);
+    EXPECT_EQ(session.HidListedPath(98), Path(97));
+    EXPECT_EQ(session.HidListedPath(99), "");
     EXPECT_EQ(fake->Opens(Path(98)), 0) << "the 99th is not probed";
 
     const int opensBefore = fake->Opens(Path(97));
-    ASSERT_TRUE(HidOpen(session, HidListedPath(session, 98)));
-    EXPECT_TRUE(session.hid.IsOpen());
-    HidRelease(session);
-    EXPECT_FALSE(session.hid.IsOpen());
+    ASSERT_TRUE(session.Hid().Open(session.HidListedPath(98)));
+    EXPECT_TRUE(session.Hid().IsOpen());
+    session.Hid().Release();
+    EXPECT_FALSE(session.Hid().IsOpen());
     EXPECT_EQ(fake->Opens(Path(97)), opensBefore + 1);
     for (int n = 98; n < 100; ++n) EXPECT_EQ(fake->Opens(Path(n)), 0) << Path(n);
-    EXPECT_FALSE(HidOpen(session, HidListedPath(session, 99))) << "a number past the list opens nothing";
-    EXPECT_FALSE(session.hid.IsOpen());
+    EXPECT_FALSE(session.Hid().Open(session.HidListedPath(99))) << "a number past the list opens nothing";
+    EXPECT_FALSE(session.Hid().IsOpen());
 }
 
 // ---- the window ----
@@ -195,9 +196,9 @@ protected:
     }
     void ExpectReleased() const {
         EXPECT_TRUE(page->PageEnabled());
-        EXPECT_FALSE(window->session.busy.Runs(BusyTask::Exchange));
+        EXPECT_FALSE(window->session.Busy().Runs(BusyTask::Exchange));
         EXPECT_EQ(Get<QProgressBar>(1035)->value(), 100);
-        EXPECT_FALSE(window->session.hid.IsOpen()) << "the device is released after the command";
+        EXPECT_FALSE(window->session.Hid().IsOpen()) << "the device is released after the command";
     }
 
     std::string selection;
@@ -210,9 +211,9 @@ TEST_F(HidProgrammer, AHidOnlyProgrammerIsListedAndConnects) {
     EXPECT_EQ(Rows(), QStringList{"1|TORVEK|HID1"});
     EXPECT_FALSE(LogLines("[PS]").contains("[PS]-[09:30:00]-[port search]--ERROR : <!> Failed to connect communicatoin."));
     EXPECT_EQ(window->StatusLine(), "HID1 connect / mode : TORVEK");
-    EXPECT_TRUE(window->session.hidMode);
-    EXPECT_EQ(window->session.hidDeviceIndex, 1);
-    EXPECT_EQ(window->session.hidDevicePath, Path(0));
+    EXPECT_TRUE(window->session.HidMode());
+    EXPECT_EQ(window->session.HidDeviceIndex(), 1);
+    EXPECT_EQ(window->session.HidDevicePath(), Path(0));
     EXPECT_EQ(page->LogLine(), "Successfully  Connected");
     // The search ran twice (no serial port), the connection once more: three identify frames.
     EXPECT_EQ(hidDevices->Bodies(Path(0)), (std::vector<std::string>{"PORT", "PORT", "PORT"}));
@@ -263,11 +264,11 @@ TEST_F(HidProgrammer, ARemovalKeepsTheConnectionWhileTheProgrammerIsStillThere) 
     hidDevices->Add(Path(1), 0x0483, Programmer("ZUNOVEX"));  // plugged in after the connection
     const QStringList messages = responder.messages;
     window->OnHidDeviceGone();  // some other HID device went
-    EXPECT_TRUE(window->session.hidMode);
+    EXPECT_TRUE(window->session.HidMode());
     EXPECT_EQ(window->ShownPage(), page);
     EXPECT_EQ(responder.messages, messages);
     EXPECT_EQ(hidDevices->Bodies(Path(1)), std::vector<std::string>{"PORT"}) << "the re-check asks every device";
-    EXPECT_FALSE(window->session.hid.IsOpen());
+    EXPECT_FALSE(window->session.Hid().IsOpen());
 
     QTest::keyClick(window.get(), Qt::Key_F2);
     EXPECT_EQ(page->LogLine(), "Successfully Write");
@@ -310,7 +311,7 @@ TEST_P(HidRemovalDuringCommand, IsCheckedAfterIt) {
 
     // The re-check, afterwards. (QTRY_ macros report nothing to GoogleTest: a plain wait instead.)
     EXPECT_TRUE(QTest::qWaitFor([this] { return hidDevices->Bodies(Path(0)).back() == "PORT"; }, 5000));
-    EXPECT_TRUE(window->session.hidMode);
+    EXPECT_TRUE(window->session.HidMode());
     EXPECT_EQ(window->ShownPage(), page);
 }
 
@@ -333,7 +334,7 @@ TEST_F(HidProgrammer, ARemovalDuringAPortSearchIsCheckedAfterIt) {
     };
     hidDevices->Add(Path(1), 0x0483, Programmer("ZUNOVEX"), faults);
 
-    BusyState::Hold search = window->session.busy.Start(BusyTask::Searching);  // as the dialog's run holds it
+    BusyState::Hold search = window->session.Busy().Start(BusyTask::Searching);  // as the dialog's run holds it
     PortCheckDialog& check = OpenPortCheck();
     check.RunSearch();
     EXPECT_EQ(Rows(), (QStringList{"1|TORVEK|HID1", "2|ZUNOVEX|HID2"}));
@@ -341,7 +342,7 @@ TEST_F(HidProgrammer, ARemovalDuringAPortSearchIsCheckedAfterIt) {
     search.Release();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return hidDevices->Bodies(Path(1)).size() > asked; }, 5000)) << "no re-check after the search";
-    EXPECT_TRUE(window->session.hidMode);
+    EXPECT_TRUE(window->session.HidMode());
 }
 
 // A programmer is known by its path. Three alike; connected to the second (HID2), the first goes:
@@ -350,13 +351,13 @@ TEST_F(HidProgrammer, ARemovalDuringAPortSearchIsCheckedAfterIt) {
 TEST_F(HidProgrammer, TheConnectedProgrammerIsReachedByItsPathWhenTheListChanges) {
     for (int n = 0; n < 3; ++n) hidDevices->Add(Path(n), 0x0483, Programmer("TORVEK"));
     ASSERT_NO_FATAL_FAILURE(ConnectToRow(kPages[1], 1));
-    ASSERT_EQ(window->session.hidDevicePath, Path(1));
+    ASSERT_EQ(window->session.HidDevicePath(), Path(1));
     ASSERT_EQ(window->StatusLine(), "HID2 connect / mode : TORVEK");
 
     hidDevices->SetPlugged(Path(0), false);
     window->OnHidDeviceGone();
-    ASSERT_TRUE(window->session.hidMode) << "the connected programmer is still there";
-    EXPECT_EQ(window->session.hidDeviceIndex, 1) << "its number now";
+    ASSERT_TRUE(window->session.HidMode()) << "the connected programmer is still there";
+    EXPECT_EQ(window->session.HidDeviceIndex(), 1) << "its number now";
 
     const std::optional<WireFields> third = hidDevices->Stored(Path(2));
     const std::size_t thirdBodies = hidDevices->Bodies(Path(2)).size();
@@ -376,7 +377,7 @@ TEST_F(HidProgrammer, TheConnectedProgrammerIsReachedByItsPathWhenTheListChanges
     const QStringList messages = responder.messages;
     hidDevices->SetPlugged(Path(1), false);
     window->OnHidDeviceGone();
-    EXPECT_FALSE(window->session.hidMode) << "the re-check found a programmer whose path has gone";
+    EXPECT_FALSE(window->session.HidMode()) << "the re-check found a programmer whose path has gone";
     EXPECT_EQ(responder.messages, messages + QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
     EXPECT_EQ(window->ShownPage(), window->Idle());
 }
@@ -397,9 +398,9 @@ TEST_F(HidProgrammer, AProgrammerFoundGoneAtF2EndsTheConnectionAsARemoval) {
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return responder.messages.size() > messages.size(); }, 5000)) << "no removal";
     EXPECT_EQ(responder.messages, messages + QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
-    EXPECT_FALSE(window->session.hidMode);
+    EXPECT_FALSE(window->session.HidMode());
     EXPECT_EQ(window->ShownPage(), window->Idle());
-    EXPECT_FALSE(window->session.hid.IsOpen());
+    EXPECT_FALSE(window->session.Hid().IsOpen());
 }
 
 TEST_F(HidProgrammer, ARemovedProgrammerEndsTheConnectionWithItsMessage) {
@@ -409,10 +410,10 @@ TEST_F(HidProgrammer, ARemovedProgrammerEndsTheConnectionWithItsMessage) {
     const QStringList usbdBefore = LogLines("[UD]");
     window->OnHidDeviceGone();
     EXPECT_EQ(responder.messages, messages + QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
-    EXPECT_FALSE(window->session.hidMode);
+    EXPECT_FALSE(window->session.HidMode());
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(window->Control(1003)->isEnabled()) << "Connection";
-    EXPECT_FALSE(window->session.hid.IsOpen());
+    EXPECT_FALSE(window->session.Hid().IsOpen());
     EXPECT_EQ(LogLines("[UD]").size(), usbdBefore.size() + 1);
     window->OnHidDeviceGone();  // a repeated notice changes nothing
     EXPECT_EQ(responder.messages.size(), messages.size() + 1);
@@ -480,8 +481,8 @@ TEST_P(HidBadReplies, EndWithTheirMessageAndAReleasedDevice) {
     options.programmerWord = pageRow.programmerWord;
     options.pager = pageRow.pager;
     hidDevices->Add(Path(0), 0x0483, options, faults);
-    window->session.hid.UseTransport(hidDevices);
-    hidDevices->Watch(&window->session.hid);
+    window->session.Hid().UseTransport(hidDevices);
+    hidDevices->Watch(&window->session.Hid());
 
     const PagerSettings before = page->ReadSettings();
     QTest::keyClick(window.get(), row.command == Command::Write ? Qt::Key_F2 : Qt::Key_F1);

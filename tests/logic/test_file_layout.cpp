@@ -69,12 +69,10 @@ protected:
         SetFileLayout(ChooseFileLayout(
             {Path("usr/bin").toStdString(), false, Path("home").toStdString(), Path("config").toStdString(),
              Path("state").toStdString()}));
-        CurrentSettings() = {};
         SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
     }
     ~InstalledLayout() override {
         SetFileLayout(previous_);
-        CurrentSettings() = {};
         SetSystemSerialPortLister({});
     }
     QString Path(const QString& relative) const { return root_.path() + "/" + relative; }
@@ -103,10 +101,10 @@ TEST_F(InstalledLayout, FirstStartSeedsTheSettingsAndEverythingIsWrittenToTheUse
     EXPECT_EQ(LogFolder(), Path("state/quenlark/LOG").toStdString());
     EXPECT_EQ(Read("state/quenlark/LOG/[2017-03-09]_Quenlark_log.txt"), "[CB]-[14:05:09]-[connection button press]\r\n");
 
-    std::string registryVersion;
-    ASSERT_TRUE(LoadSettings(registryVersion));
-    EXPECT_EQ(CurrentSettings().versionToken, "ver7");
-    RecordConnection();
+    SettingsStore store;
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.Tokens().versionToken, "ver7");
+    store.RecordConnection();
     EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n1\n");
 
     // The next start keeps the user's count; nothing was ever written beside the program.
@@ -177,9 +175,9 @@ TEST_F(InstalledLayout, WithoutAHomeFolderNothingIsKeptAndTheStartSaysSo) {
     EXPECT_NE(problems[1].find("the activity log is not kept"), std::string::npos) << problems[1];
     EXPECT_EQ(LogFilePath(LocalTime{2017, 3, 9}), "");
     LogEvent("conn", "");  // dropped
-    std::string registryVersion;
-    EXPECT_FALSE(LoadSettings(registryVersion));
-    RecordConnection();  // nothing to write to
+    SettingsStore store;
+    EXPECT_FALSE(store.Load());
+    store.RecordConnection();  // nothing to write to
     EXPECT_EQ(Read("usr/share/quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
 }
 

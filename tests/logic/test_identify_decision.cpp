@@ -5,6 +5,7 @@
 
 #include "session/Connect.h"
 #include "session/ProgrammerSession.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -62,14 +63,14 @@ TEST(IdentifyDecision, TheModelTakenAndHowPellwinCommandsRun) {
         result.outcome = ConnectOutcome::Identified;
         result.model = c.identified;
         ProgrammerSession session;
-        session.pellwinViaSelection = c.pellwinBefore;
-        TakeModel(session, "COM3", DecideAfterIdentify(result), c.chosen);
-        EXPECT_EQ(session.connectedModel, c.connected);
-        EXPECT_EQ(session.pellwinViaSelection, c.pellwinAfter);
-        EXPECT_EQ(session.connectedPort, "COM3");
+        TestState(session).pellwinViaSelection = c.pellwinBefore;
+        session.TakeModel("COM3", DecideAfterIdentify(result), c.chosen);
+        EXPECT_EQ(session.ConnectedModel(), c.connected);
+        EXPECT_EQ(session.PellwinViaSelection(), c.pellwinAfter);
+        EXPECT_EQ(session.ConnectedPort(), "COM3");
         // The link is the completion's to set, once the front end's steps are over.
-        EXPECT_FALSE(session.linkOpen);
-        EXPECT_FALSE(session.identifyDone);
+        EXPECT_FALSE(session.LinkOpen());
+        EXPECT_FALSE(session.IdentifyDone());
     }
 }
 

@@ -38,7 +38,7 @@ TEST(SettingsStore, TokensAreReadAcrossBlanksAndLineEnds) {
 TEST(SettingsStore, AnOverlongTokenIsCutAndItsRestSkipped) {
     const std::string longWord(300, 'v');
     const SettingsTokens tokens = ParseSettingsFile("HDR " + longWord + " 5\n");
-    EXPECT_EQ(tokens.versionToken, std::string(kMaxSettingsTokenLength, 'v'));
+    EXPECT_EQ(tokens.versionToken, std::string(kMaxIniTokenLength, 'v'));
     EXPECT_EQ(tokens.connectCount, 5);
 }
 
@@ -54,7 +54,6 @@ protected:
     SettingsStoreFiles() {
         previousConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.Path() + "/config"));
-        CurrentSettings() = {};
     }
     ~SettingsStoreFiles() override { qputenv("XDG_CONFIG_HOME", previousConfig_); }
 
@@ -70,56 +69,54 @@ protected:
 TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     WriteVer("ver7");
-    std::string registryVersion;
-    EXPECT_TRUE(LoadSettings(registryVersion));
-    EXPECT_EQ(CurrentSettings().versionToken, "ver7");
-    EXPECT_EQ(registryVersion, "ver7");
-    EXPECT_TRUE(DriverCheckPasses(registryVersion));
-    EXPECT_TRUE(RecordConnection());
+    SettingsStore store;
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.Tokens().versionToken, "ver7");
+    EXPECT_EQ(store.RegistryVersion(), "ver7");
+    EXPECT_TRUE(store.DriverCheckPasses());
+    EXPECT_TRUE(store.RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");
 }
 
 TEST_F(SettingsStoreFiles, MissingRegistryValueFailsTheCheckUntilAConnectionWritesIt) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
-    std::string registryVersion;
-    ASSERT_TRUE(LoadSettings(registryVersion));
-    EXPECT_EQ(registryVersion, "");
-    EXPECT_FALSE(DriverCheckPasses(registryVersion));
-    EXPECT_TRUE(RecordConnection());
+    SettingsStore store;
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.RegistryVersion(), "");
+    EXPECT_FALSE(store.DriverCheckPasses());
+    EXPECT_TRUE(store.RecordConnection());
 
-    CurrentSettings() = {};
-    std::string nextStart;
-    ASSERT_TRUE(LoadSettings(nextStart));
-    EXPECT_EQ(nextStart, "ver7");
-    EXPECT_TRUE(DriverCheckPasses(nextStart));
+    SettingsStore nextStart;
+    ASSERT_TRUE(nextStart.Load());
+    EXPECT_EQ(nextStart.RegistryVersion(), "ver7");
+    EXPECT_TRUE(nextStart.DriverCheckPasses());
 }
 
 TEST_F(SettingsStoreFiles, WithoutAFileNothingIsReadAndTheCountNeverStarts) {
-    std::string registryVersion;
-    EXPECT_FALSE(LoadSettings(registryVersion));
-    EXPECT_FALSE(DriverCheckPasses(registryVersion));
-    EXPECT_TRUE(RecordConnection());
+    SettingsStore store;
+    EXPECT_FALSE(store.Load());
+    EXPECT_FALSE(store.DriverCheckPasses());
+    EXPECT_TRUE(store.RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "\n\n1\n");
 
-    CurrentSettings() = {};
-    std::string nextStart;
-    EXPECT_TRUE(LoadSettings(nextStart));
-    EXPECT_EQ(CurrentSettings().headerToken, "1");
-    EXPECT_EQ(CurrentSettings().connectCount, 0);
-    EXPECT_FALSE(DriverCheckPasses(nextStart));
+    SettingsStore nextStart;
+    EXPECT_TRUE(nextStart.Load());
+    EXPECT_EQ(nextStart.Tokens().headerToken, "1");
+    EXPECT_EQ(nextStart.Tokens().connectCount, 0);
+    EXPECT_FALSE(nextStart.DriverCheckPasses());
 }
 
 TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
-    std::string registryVersion;
-    ASSERT_TRUE(LoadSettings(registryVersion));
+    SettingsStore store;
+    ASSERT_TRUE(store.Load());
     // A disk that takes only five bytes: the new file cannot be completed.
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit tiny{5, previous.rlim_max};
     setrlimit(RLIMIT_FSIZE, &tiny);
-    RecordConnection();
+    store.RecordConnection();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n3\n");
@@ -128,9 +125,9 @@ TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
 TEST_F(SettingsStoreFiles, AnUnwritableUserStoreFailsAfterTheFileIsWritten) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     folder.WriteFile("config", "a file where the store's folder should be");
-    std::string registryVersion;
-    ASSERT_TRUE(LoadSettings(registryVersion));
-    EXPECT_FALSE(RecordConnection());
+    SettingsStore store;
+    ASSERT_TRUE(store.Load());
+    EXPECT_FALSE(store.RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");  // the file was written first
 }
 
@@ -158,16 +155,15 @@ TEST_F(SettingsStoreFiles, APipeInPlaceOfEitherFileIsTakenAsUnusable) {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(own.Path() + "/config"));
         QDir().mkpath(QString::fromStdString(own.Path() + "/config/Quenlark"));
         if (std::string(c.pipe) != "Quenlark.ini") own.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
-        CurrentSettings() = {};
         const std::string pipe = own.Path() + "/" + c.pipe;
-        std::string registryVersion;
+        SettingsStore store;
         bool recorded = false;
         EXPECT_TRUE(ReturnsDespitePipeAt(pipe, [&] {
-            LoadSettings(registryVersion);
-            recorded = RecordConnection();
+            store.Load();
+            recorded = store.RecordConnection();
         }));
-        EXPECT_EQ(CurrentSettings().versionToken, c.versionToken);
-        EXPECT_EQ(registryVersion, "");
+        EXPECT_EQ(store.Tokens().versionToken, c.versionToken);
+        EXPECT_EQ(store.RegistryVersion(), "");
         EXPECT_EQ(recorded, c.recorded);
         EXPECT_TRUE(IsPipe(pipe));
         if (c.iniAfter) {

@@ -8,13 +8,11 @@
 MainWindowFixture::MainWindowFixture() {
     previousConfig_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.Path() + "/config"));
-    CurrentSettings() = {};
 }
 
 MainWindowFixture::~MainWindowFixture() {
     window.reset();
     qputenv("XDG_CONFIG_HOME", previousConfig_);
-    CurrentSettings() = {};
 }
 
 void MainWindowFixture::WriteSettings(const std::string& iniBytes, const std::string& registryVersion) {
@@ -23,8 +21,25 @@ void MainWindowFixture::WriteSettings(const std::string& iniBytes, const std::st
     store.setValue("Ver", QString::fromStdString(registryVersion));
 }
 
+DeviceAccessSystem QuietDeviceAccess() {
+    DeviceAccessSystem system = RealDeviceAccessSystem();
+    system.rulesInstalled = [] { return true; };
+    system.programmerNodes = [] { return std::vector<std::string>{}; };
+    system.run = [](const std::string& program, const std::vector<std::string>&, std::function<void(const ProcessEnd&)>) {
+        ADD_FAILURE() << "a test started " << program;
+    };
+    return system;
+}
+
+std::unique_ptr<MainWindow> MainWindowFixture::NewWindow() {
+    auto made = std::make_unique<MainWindow>();
+    made->deviceAccess = deviceAccess;
+    made->promptResponder = answers;
+    return made;
+}
+
 void MainWindowFixture::Start() {
-    window = std::make_unique<MainWindow>();
+    window = NewWindow();
     window->Initialise();
     window->show();
     // The start-up timer is a real one; the page creation follows it.

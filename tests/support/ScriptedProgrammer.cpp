@@ -56,16 +56,16 @@ void ScriptedProgrammers::Unplug(const std::string& path) {
 
 #include "session/Connect.h"
 #include "ui/PortDiscovery.h"
+#include "support/SessionStateForTests.h"
 
 void ProgrammerFixture::SetUp() {
     SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
-    SearchState() = {};
     Start();
     // HID programmers are the fake's only: none unless a test adds them.
-    window->session.hid.UseTransport(hidDevices);
-    hidDevices->Watch(&window->session.hid);
+    window->session.Hid().UseTransport(hidDevices);
+    hidDevices->Watch(&window->session.Hid());
     waits.onWait = [this](int) {
-        programmers.Deliver(window->session.replyText);
+        programmers.Deliver(TestState(window->session).replyText);
         EXPECT_TRUE(hidDevices->WaitUntilQuiet());
     };
 }
@@ -73,8 +73,8 @@ void ProgrammerFixture::SetUp() {
 void ProgrammerFixture::TearDown() {
     waits.onWait = nullptr;
     if (window) {
-        window->session.channel.close();
-        window->session.hid.Release();
+        window->session.Channel().close();
+        window->session.Hid().Release();
     }
     SetSystemSerialPortLister({});
 }

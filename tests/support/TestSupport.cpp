@@ -18,8 +18,6 @@
 #include "session/ActivityLog.h"
 #include "session/FileLayout.h"
 
-RecordingResponder::RecordingResponder() { prompts::SetResponder(this); }
-RecordingResponder::~RecordingResponder() { prompts::SetResponder(nullptr); }
 
 QMessageBox::StandardButton RecordingResponder::Message(QWidget*, const QString& text, const QString&,
                                                         QMessageBox::StandardButtons) {

@@ -10,11 +10,10 @@
 #include "session/Clock.h"
 #include "session/FileLayout.h"
 
-// Answers every prompt for the user and keeps what was shown. Installed for its lifetime.
+// Answers every prompt of the window it is given to (MainWindow::promptResponder) for the user
+// and keeps what was shown.
 class RecordingResponder : public prompts::Responder {
 public:
-    RecordingResponder();
-    ~RecordingResponder() override;
 
     QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
                                         QMessageBox::StandardButtons buttons) override;

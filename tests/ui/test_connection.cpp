@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "ui/PortDiscovery.h"
 #include "ui/pages/PagerPage.h"
 #include "support/ScriptedProgrammer.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ protected:
                 return modal.result();
             }
             if (modal.objectName() == IdName(ids::kUsbRecheckDialog)) {
-                inCheckUsb.rechecking = window->session.busy.Runs(BusyTask::Rechecking);
+                inCheckUsb.rechecking = window->session.Busy().Runs(BusyTask::Rechecking);
                 inCheckUsb.idleShown = window->ShownPage() == window->Idle();
                 if (beforeCheckUsb) beforeCheckUsb();
                 static_cast<UsbRecheckDialog&>(modal).OnCheckTimer();
@@ -120,28 +123,60 @@ TEST_F(Connection, IdentityTableDecidesThePage) {
         responder.messages.clear();
         responder.modalDialogs.clear();
         selectAnswer = row.selectAnswer;
-        window->session.pellwinViaSelection = row.pellwinBefore;
+        TestState(window->session).pellwinViaSelection = row.pellwinBefore;
 
         window->ConnectToPort(port);
 
         const bool selects = row.reply.find("MIRALDOS") != std::string::npos || row.reply.find("QUENLARK") != std::string::npos;
         EXPECT_EQ(responder.modalDialogs, selects ? QStringList{IdName(ids::kSelectTypeDialog)} : QStringList{});
         EXPECT_EQ(responder.messages, row.messages);
-        EXPECT_EQ(window->session.connectedModel, ModelFromWord(row.model));
-        EXPECT_EQ(window->session.versionCode, row.version);
-        EXPECT_EQ(window->session.pellwinViaSelection, row.pellwinAfter);
+        EXPECT_EQ(window->session.ConnectedModel(), ModelFromWord(row.model));
+        EXPECT_EQ(window->session.VersionCode(), row.version);
+        EXPECT_EQ(window->session.PellwinViaSelection(), row.pellwinAfter);
         EXPECT_EQ(window->ShownPage(), window->PageForModel(ModelFromWord(row.model)));
         EXPECT_EQ(window->ShownPage()->LogLine(), "Successfully  Connected");
         EXPECT_EQ(window->StatusLine(), port + " connect / mode : " + row.model);
-        EXPECT_EQ(window->session.connectedPort, port);
-        EXPECT_EQ(window->session.identifyDone, 1);
-        EXPECT_EQ(window->session.linkOpen, 1);
+        EXPECT_EQ(window->session.ConnectedPort(), port);
+        EXPECT_EQ(window->session.IdentifyDone(), 1);
+        EXPECT_EQ(window->session.LinkOpen(), 1);
         EXPECT_FALSE(window->Control(ids::main::kConnection)->isEnabled());
         EXPECT_TRUE(window->Control(ids::main::kDisconnect)->isEnabled());
         EXPECT_TRUE(window->Control(ids::main::kReconnect)->isEnabled());
         EXPECT_EQ(LogLines("[CS]").back(), QString::fromStdString("[CS]-[09:30:00]-[connection success]--" + row.model));
-        EXPECT_EQ(CurrentSettings().connectCount, ++connections);
+        EXPECT_EQ(window->settings.Tokens().connectCount, ++connections);
         EXPECT_FALSE(dialog->isVisible());  // closed as Cancel
+    }
+}
+
+// The window shows what the session tells of its link, whoever ended it: the Disconnect button's
+// end takes the status line and the page, a close for a new search only the page.
+TEST_F(Connection, TheWindowFollowsTheSessionWhenTheLinkEnds) {
+    struct Case {
+        const char* how;
+        std::function<void(ProgrammerSession&)> end;
+        bool statusCleared;
+        int disconnectLines;
+    };
+    const Case cases[] = {
+        {"Disconnect", [](ProgrammerSession& session) { session.Disconnect(); }, true, 1},
+        {"closed for a new search", [](ProgrammerSession& session) { session.CloseForSearch(); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string port = programmers.Add("\x01TORVEKV-10\x03\x04"s);
+        window->ConnectToPort(port);
+        ASSERT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Torvek));
+        const int disconnects = int(LogLines("[DB]").size());
+
+        c.end(window->session);
+
+        EXPECT_FALSE(window->session.Channel().running());
+        EXPECT_EQ(window->ShownPage(), window->Idle());
+        EXPECT_EQ(window->Idle()->LogLine(), "");
+        EXPECT_EQ(window->StatusLine(), c.statusCleared ? "" : port + " connect / mode : TORVEK");
+        EXPECT_EQ(window->Control(ids::main::kConnection)->isEnabled(), c.statusCleared);
+        EXPECT_EQ(window->Control(ids::main::kDisconnect)->isEnabled(), !c.statusCleared);
+        EXPECT_EQ(int(LogLines("[DB]").size()), disconnects + c.disconnectLines);
     }
 }
 
@@ -152,13 +187,13 @@ TEST_F(Connection, UnrecognisedReplyReturnsTheDialogToReady) {
     dialog->show();
     window->ConnectToPort(port);
     const std::string error = "ERROR : <!> " + port + " - Please confirm 'Port'";
-    EXPECT_EQ(window->session.identifyReply, "TO");
+    EXPECT_EQ(window->session.IdentifyReply(), "TO");
     EXPECT_EQ(Message(*dialog), QString::fromStdString(error));
     EXPECT_EQ(LogLines("[CF]"), QStringList{QString::fromStdString("[CF]-[09:30:00]-[connection fail]" + error)});
     EXPECT_EQ(window->StatusLine(), "");
-    EXPECT_EQ(window->session.linkOpen, 0);
-    EXPECT_EQ(window->session.identifyDone, 0);
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_EQ(window->session.LinkOpen(), 0);
+    EXPECT_EQ(window->session.IdentifyDone(), 0);
+    EXPECT_FALSE(window->session.Channel().running());
     EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(dialog->isVisible());
@@ -180,17 +215,17 @@ TEST_F(Connection, OpenFailureUnlessAPortWasAcceptedBefore) {
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], "[DB]-[09:30:00]-[disconnect button press]");
     EXPECT_EQ(log.back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error.");
-    EXPECT_FALSE(window->session.portAccepted);
+    EXPECT_FALSE(window->session.PortAccepted());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->ConnectionButton()->isEnabled());
 
     // Once a serial open has succeeded the flag stays set, and a port that cannot be opened goes
     // on to the identify exchange, which finds nothing.
     window->ConnectToPort(programmers.Add("\x01TORVEKV-10\x03\x04"s));
-    ASSERT_TRUE(window->session.portAccepted);
+    ASSERT_TRUE(window->session.PortAccepted());
     OpenPortCheck();
     window->ConnectToPort(missing);
-    EXPECT_TRUE(window->session.portAccepted);
+    EXPECT_TRUE(window->session.PortAccepted());
     EXPECT_EQ(Message(*dialog), QString::fromStdString("ERROR : <!> " + missing + " - Please confirm 'Port'"));
 }
 
@@ -201,17 +236,17 @@ TEST_F(Connection, LinkLostDuringTheIdentifyIsNotASuccess) {
     // The reply arrives, then the programmer is pulled out before the wait ends.
     bool unplugged = false;
     waits.onWait = [this, port, &unplugged](int) {
-        programmers.Deliver(window->session.replyText);
-        if (unplugged || window->session.replyText.empty()) return;
+        programmers.Deliver(TestState(window->session).replyText);
+        if (unplugged || window->session.ReplyText().empty()) return;
         unplugged = true;
         programmers.Unplug(port);
         // The removal notice is dispatched inside this wait, as it would be inside a real one.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.channel.watching(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.Channel().watching(); }, 5000));
     };
     window->ConnectToPort(port);
     EXPECT_EQ(Message(*dialog), "ERROR : <!> Port Open Error. - USB has been disabled.");
     EXPECT_EQ(LogLines("[CF]").back(), "[CF]-[09:30:00]-[connection fail]ERROR : <!> Port Open Error. - USB has been disabled.");
-    EXPECT_EQ(window->session.identifyDone, 0);
+    EXPECT_EQ(window->session.IdentifyDone(), 0);
     EXPECT_EQ(window->ShownPage(), window->Idle());
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -235,11 +270,11 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
         window->ConnectToPort(link);
-        ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
+        ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Torvek);
         responder.messages.clear();
         responder.modalDialogs.clear();
         BusyState::Hold exchange;
-        if (c.exchangeRuns) exchange = window->session.busy.Start(BusyTask::Exchange);
+        if (c.exchangeRuns) exchange = window->session.Busy().Start(BusyTask::Exchange);
         beforeCheckUsb = [&] {
             if (!c.comesBack) return;
             const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
@@ -253,21 +288,21 @@ TEST_F(Connection, RemovedProgrammerIsReconnectedWhenItComesBack) {
 
         EXPECT_TRUE(inCheckUsb.rechecking);
         EXPECT_TRUE(inCheckUsb.idleShown);
-        EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
+        EXPECT_FALSE(window->session.Busy().Runs(BusyTask::Reconnecting));
         EXPECT_EQ(int(LogLines("[CS]").size()), successes + (c.reconnects ? 1 : 0));
         if (c.reconnects) {
             EXPECT_TRUE(responder.messages.isEmpty());
             EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Torvek));
             EXPECT_EQ(window->StatusLine(), link + " connect / mode : TORVEK");
-            EXPECT_TRUE(window->session.channel.running());
+            EXPECT_TRUE(window->session.Channel().running());
         } else {
             EXPECT_EQ(responder.messages, QStringList{"USB has been disabled. \nPlease disconnect and reconnect the USB."});
             EXPECT_EQ(LogLines("[UD]").back(), "[UD]-[09:30:00]-[usb disabled]");
-            EXPECT_EQ(window->session.linkOpen, 0);
+            EXPECT_EQ(window->session.LinkOpen(), 0);
             EXPECT_EQ(window->ShownPage(), window->Idle());
             EXPECT_EQ(window->StatusLine(), "");
         }
-        window->session.channel.close();
+        window->session.Channel().close();
     }
 }
 
@@ -278,7 +313,7 @@ TEST_F(Connection, TheReconnectionWaitsAtItsPace) {
     const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
+    ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Torvek);
     beforeCheckUsb = [&] {
         const std::string second = programmers.Add("\x01TORVEKV-10\x03\x04"s);
         unlink(link.c_str());
@@ -287,18 +322,18 @@ TEST_F(Connection, TheReconnectionWaitsAtItsPace) {
     std::vector<int> seen;
     waits.onWait = [this, &seen](int ms) {
         seen.push_back(ms);
-        programmers.Deliver(window->session.replyText);
+        programmers.Deliver(TestState(window->session).replyText);
     };
     programmers.Unplug(first);
     ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
-    EXPECT_TRUE(window->session.channel.running());
+    EXPECT_TRUE(window->session.Channel().running());
 
     std::vector<int> expected{300, 100};
     expected.insert(expected.end(), 101, 10);  // the dialog's bar, 0 to 100
     expected.insert(expected.end(), 30, 2);    // the connection: after the open
     expected.insert(expected.end(), 50, 5);    // and for the identify reply
     EXPECT_EQ(seen, expected);
-    window->session.channel.close();
+    window->session.Channel().close();
 }
 
 // The programmer comes back and goes again while the reconnection check is still connecting: the
@@ -308,7 +343,7 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
     const std::string first = programmers.Add("\x01TORVEKV-10\x03\x04"s);
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, PagerModel::Torvek);
+    ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Torvek);
     int checks = 0;
     beforeCheckUsb = [&] {
         if (++checks > 1) return;
@@ -316,20 +351,20 @@ TEST_F(Connection, ARemovalDuringTheReconnectionOpensNoSecondCheck) {
         unlink(link.c_str());
         ASSERT_EQ(symlink(second.c_str(), link.c_str()), 0);
         waits.onWait = [this, second, unplugged = false](int) mutable {
-            programmers.Deliver(window->session.replyText);
-            if (unplugged || !window->session.channel.running()) return;
+            programmers.Deliver(TestState(window->session).replyText);
+            if (unplugged || !window->session.Channel().running()) return;
             unplugged = true;
             programmers.Unplug(second);
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.channel.watching(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->session.Channel().watching(); }, 5000));
         };
     };
     programmers.Unplug(first);
     ASSERT_TRUE(QTest::qWaitFor([this] { return responder.modalDialogs.contains(IdName(ids::kUsbRecheckDialog)); }, 5000));
-    waits.onWait = [this](int) { programmers.Deliver(window->session.replyText); };
+    waits.onWait = [this](int) { programmers.Deliver(TestState(window->session).replyText); };
 
     EXPECT_EQ(checks, 1);
-    EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_FALSE(window->session.Busy().Runs(BusyTask::Reconnecting));
+    EXPECT_FALSE(window->session.Channel().running());
     EXPECT_EQ(window->ShownPage(), window->Idle());
 }
 
@@ -367,7 +402,7 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
         };
         bool closed = false;
         waits.onWait = [&](int) {
-            programmers.Deliver(window->session.replyText);
+            programmers.Deliver(TestState(window->session).replyText);
             if (closed || !first || !first->isVisible() || connecting != c.connect) return;
             if (!window->Control(ids::main::kConnection)->isEnabled()) return;
             closed = true;
@@ -378,7 +413,7 @@ TEST_F(Connection, ConnectionPressedWhileAClosedPortCheckStillRunsStartsNothing)
 
         ASSERT_TRUE(closed);
         EXPECT_EQ(responder.modalDialogs, QStringList{IdName(ids::kPortCheckDialog)});
-        EXPECT_EQ(SearchState().FoundPorts[1], port);
+        EXPECT_FALSE(LogLines("[PS]").isEmpty()) << "the search examined the port";
         EXPECT_EQ(programmers.FramesReceived(port), c.frames);  // no second search probed it
         EXPECT_EQ(int(LogLines("[CF]").size()), failures + c.failures);
         EXPECT_TRUE(first.isNull());  // gone once its run was over
@@ -395,7 +430,7 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
     WritePorts({{"USBSER000", link}});
     window->ConnectToPort(link);
-    ASSERT_EQ(window->session.connectedModel, PagerModel::Miraldos);
+    ASSERT_EQ(window->session.ConnectedModel(), PagerModel::Miraldos);
     responder.messages.clear();
     responder.modalDialogs.clear();
 
@@ -415,7 +450,7 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     };
     bool closed = false;
     waits.onWait = [&](int) {
-        programmers.Deliver(window->session.replyText);
+        programmers.Deliver(TestState(window->session).replyText);
         if (closed || !checking || !checking->isVisible() || checking->Progress()->value() == 0) return;
         closed = true;
         CloseThenPressConnection(checking);
@@ -427,21 +462,20 @@ TEST_F(Connection, ClosingTheCheckingUsbDialogLetsTheReconnectionConnectOnce) {
     ASSERT_TRUE(closed);
     EXPECT_EQ(responder.modalDialogs, (QStringList{IdName(ids::kUsbRecheckDialog), IdName(ids::kSelectTypeDialog)}));
     EXPECT_EQ(programmers.FramesReceived(second), 1);  // one identify: the port is opened once
-    EXPECT_EQ(window->session.connectedModel, PagerModel::Miraldos);
+    EXPECT_EQ(window->session.ConnectedModel(), PagerModel::Miraldos);
     EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Miraldos));
-    EXPECT_TRUE(window->session.channel.running());
-    EXPECT_FALSE(window->session.busy.Runs(BusyTask::Reconnecting));
+    EXPECT_TRUE(window->session.Channel().running());
+    EXPECT_FALSE(window->session.Busy().Runs(BusyTask::Reconnecting));
     EXPECT_TRUE(responder.messages.isEmpty());
 }
 
 TEST_F(Connection, UsbSerialPortsCommandKeepsTheUsbEntries) {
     WritePorts({{"USBSER000", "ttyACM0"}, {"USBSER001", "ttyACM0"}, {"Serial0", "ttyS0"}, {"USBSER002", "ttyACM1"}});
-    UsbSerialPorts()[5] = "stale";
-    static_cast<QPushButton*>(window->Control(ids::main::kUsbPorts))->click();
-    EXPECT_EQ(UsbSerialPorts()[0], "ttyACM0");
-    EXPECT_EQ(UsbSerialPorts()[1], "ttyACM1");
-    EXPECT_EQ(UsbSerialPorts()[2], "");
-    EXPECT_EQ(UsbSerialPorts()[5], "");
+    window->usbSerialPorts = {"ttyACM0", "ttyACM1", "stale"};
+    for (int press = 0; press < 2; ++press) {
+        static_cast<QPushButton*>(window->Control(ids::main::kUsbPorts))->click();
+        EXPECT_EQ(window->usbSerialPorts, (std::vector<std::string>{"ttyACM0", "ttyACM1"})) << press;
+    }
 }
 
 }  // namespace

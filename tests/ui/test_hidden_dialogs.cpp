@@ -25,6 +25,7 @@
 #include "ui/pages/PagerPage.h"
 #include "support/HiddenDialogs.h"
 #include "support/MainWindowFixture.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -147,14 +148,14 @@ TEST_F(HiddenDialogs, CheckBoxPairsActAsRadioButtonsAndTakeEffectAtOnce) {
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
-        window->session.echoReceived = false;
-        window->session.accessLevel = AccessLevel::Master;
+        window->session.SetEchoReceived(false);
+        window->session.SetAccessLevel(AccessLevel::Master);
         WithHiddenDialog(*window, responder, kOptionSpot, [&](QDialog& dialog) {
             EnterPassword(dialog, c.password);
             for (int id : c.clicks) QTest::mouseClick(ControlById(&dialog, id), Qt::LeftButton);
             // Before the dialog closes.
-            EXPECT_EQ(window->session.echoReceived, c.echoOn);
-            EXPECT_EQ(window->session.accessLevel, c.level);
+            EXPECT_EQ(window->session.EchoReceived(), c.echoOn);
+            EXPECT_EQ(window->session.Access(), c.level);
             EXPECT_EQ(Checked(dialog, ids::option::kEchoOn), c.echoOn);
             EXPECT_EQ(Checked(dialog, ids::option::kEchoOff), !c.echoOn);
             EXPECT_EQ(Checked(dialog, ids::option::kDealer), c.level == AccessLevel::Dealer);
@@ -166,8 +167,8 @@ TEST_F(HiddenDialogs, CheckBoxPairsActAsRadioButtonsAndTakeEffectAtOnce) {
 TEST_F(HiddenDialogs, EveryOpeningStartsAtThePasswordWithTheSessionsState) {
     UseOptionDialog(*window, responder, "rul", {ids::option::kDealer}, Leave::Escape);
     UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOn}, Leave::Escape);
-    ASSERT_EQ(window->session.accessLevel, AccessLevel::Dealer);
-    ASSERT_TRUE(window->session.echoReceived);
+    ASSERT_EQ(window->session.Access(), AccessLevel::Dealer);
+    ASSERT_TRUE(window->session.EchoReceived());
     WithHiddenDialog(*window, responder, kOptionSpot, [&](QDialog& dialog) {
         ExpectVisible(dialog, {ids::option::kPasswordGroup, ids::option::kPasswordField, ids::option::kEnter}, true);
         ExpectVisible(dialog, {ids::option::kMessageBoxLabel, ids::option::kEchoOn, ids::option::kEchoOff, ids::option::kDealer, ids::option::kMaster}, false);
@@ -209,19 +210,19 @@ TEST_F(HiddenDialogs, CloseAppliesTheLevelToThePagesAndEscapeKeepsTheirFields) {
     };
     for (const LeaveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        window->session.accessLevel = c.before;
+        window->session.SetAccessLevel(c.before);
         // The fields as the other level would have left them.
         const bool fieldsBefore = c.before != AccessLevel::Dealer;
         for (PagerModel model : kPagerModels)
             for (int id : {ids::page::kSerialNumber, ids::page::kLocationNumber}) ControlById(window->PageForModel(model), id)->setEnabled(fieldsBefore);
         UseOptionDialog(*window, responder, c.password, c.clicks, c.leave);
-        EXPECT_EQ(window->session.accessLevel, c.after);
+        EXPECT_EQ(window->session.Access(), c.after);
         EXPECT_EQ(FieldStates(*window), std::vector<bool>(8, c.fieldsEnabled));
     }
 }
 
 TEST_F(HiddenDialogs, EnterOutsideThePasswordFieldCloses) {
-    window->session.accessLevel = AccessLevel::Master;
+    window->session.SetAccessLevel(AccessLevel::Master);
     const int result = WithHiddenDialog(*window, responder, kOptionSpot, [&](QDialog& dialog) {
         EnterPassword(dialog, "rul");
         auto* dealer = ControlById(&dialog, ids::option::kDealer);
@@ -242,7 +243,7 @@ struct EchoCase {
 
 TEST_F(HiddenDialogs, TheEchoShowsEachChunkReadablyAndKeepsItsBytes) {
     UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOn}, Leave::Close);
-    ASSERT_TRUE(window->session.echoReceived);
+    ASSERT_TRUE(window->session.EchoReceived());
     const EchoCase cases[] = {
         {"a framed reply", std::string("\x01TORVEK\x03\x04", 9), "\\x01TORVEK\\x03\\x04"},
         // NUL bytes never reach the reply text, nor its echo.
@@ -253,18 +254,18 @@ TEST_F(HiddenDialogs, TheEchoShowsEachChunkReadablyAndKeepsItsBytes) {
     for (const EchoCase& c : cases) {
         SCOPED_TRACE(c.name);
         responder.messages.clear();
-        window->session.replyText.clear();
-        ASSERT_TRUE(window->session.channel.queue().PushAll(c.received.data(), c.received.size()));
+        window->session.ClearReply();
+        ASSERT_TRUE(window->session.Channel().queue().PushAll(c.received.data(), c.received.size()));
         window->OnReceiveNotification();
         EXPECT_EQ(responder.messages, QStringList{c.shown});
         std::string kept = c.received;
         std::erase(kept, '\0');  // the reply text drops NUL bytes, nothing else
-        EXPECT_EQ(window->session.replyText, kept);
+        EXPECT_EQ(window->session.ReplyText(), kept);
     }
     // Turned off again, nothing more is shown.
     UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOff}, Leave::Close);
     responder.messages.clear();
-    ASSERT_TRUE(window->session.channel.queue().PushAll("x", 1));
+    ASSERT_TRUE(window->session.Channel().queue().PushAll("x", 1));
     window->OnReceiveNotification();
     EXPECT_TRUE(responder.messages.isEmpty());
 }
@@ -277,7 +278,7 @@ TEST_F(HiddenDialogs, APulledOutProgrammerEndsEitherDialogAsCancel) {
         bool stillOpen = true;
         const int result = WithHiddenDialog(*window, responder, spot, [&](QDialog& dialog) {
             EnterPassword(dialog, spot == kOptionSpot ? "rul" : "mobrin");
-            window->session.watchedPort = "/dev/pulled-out";
+            TestState(window->session).watchedPort = "/dev/pulled-out";
             // The check dialog of the reconnection runs inside and closes at once: nothing comes back.
             window->OnSerialDeviceGone();
             stillOpen = dialog.isVisible();

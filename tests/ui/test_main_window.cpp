@@ -31,6 +31,7 @@
 #include "device/RootOnlyProgram.h"
 #include "ui/pages/PagerPage.h"
 #include "support/MainWindowFixture.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -58,14 +59,29 @@ TEST_F(MainWindowStart, StoredSettingsGiveTheTitleAndAFailedCopyIsReported) {
             QDir(QString::fromStdString(folder.Path() + "/config")).removeRecursively();
             folder.WriteFile("config", "a file where the store's folder should be");
         }
-        CurrentSettings() = {};
         responder.messages.clear();
         MainWindow shown;
+        shown.promptResponder = &responder;
         shown.LoadStoredSettings();
         EXPECT_EQ(shown.windowTitle().toStdString(), c.title);
         shown.RecordConnectionAndReport();
         EXPECT_EQ(responder.messages, c.messages);
     }
+}
+
+// A window's responder answers what that window and its pages ask, nothing a widget of no window
+// asks (which gets the real box).
+TEST_F(MainWindowStart, TheWindowsResponderAnswersOnlyItsOwnPrompts) {
+    Start();
+    responder.messages.clear();
+    QWidget elsewhere;
+    prompts::Notice(&elsewhere, QStringLiteral("elsewhere"), {});
+    prompts::Notice(window->Idle(), QStringLiteral("on the page"), {});
+    EXPECT_EQ(responder.messages, QStringList{"on the page"});
+    const QList<QMessageBox*> real = elsewhere.findChildren<QMessageBox*>();
+    ASSERT_EQ(real.size(), 1);
+    EXPECT_EQ(real.front()->text(), "elsewhere");
+    real.front()->close();
 }
 
 TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
@@ -80,8 +96,8 @@ TEST_F(MainWindowStart, LogsProgramStartThenTheStartUpDisconnect) {
     EXPECT_FALSE(window->Control(ids::main::kDisconnect)->isEnabled());
     EXPECT_FALSE(window->Control(ids::main::kReconnect)->isEnabled());
     EXPECT_EQ(window->ShownPage(), window->Idle());
-    EXPECT_FALSE(window->session.echoReceived);
-    EXPECT_EQ(window->session.accessLevel, AccessLevel::Master);
+    EXPECT_FALSE(window->session.EchoReceived());
+    EXPECT_EQ(window->session.Access(), AccessLevel::Master);
 }
 
 TEST_F(MainWindowStart, PagesSitBelowTheStatusLine) {
@@ -118,7 +134,7 @@ TEST_F(MainWindowStart, FunctionKeysDoNothingBeforeAModelIsKnown) {
     EXPECT_EQ(folder.TodaysLog(), before);
     EXPECT_EQ(window->ShownPage(), window->Idle());
     // None of those presses left the keys dead: once a model is known, F1 runs its READ.
-    window->session.connectedModel = PagerModel::Torvek;
+    TestState(window->session).connectedModel = PagerModel::Torvek;
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(window->PageForModel(PagerModel::Torvek)->LogLine(), "Please confirm 'Zig'");
 }
@@ -229,7 +245,7 @@ protected:
                 }
         });
         closer.start(50);
-        return QuenlarkApp(folder).Run();
+        return QuenlarkApp(folder, &responder).Run();
     }
 
     TempProgramFolder folder;
@@ -496,7 +512,7 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
     Start();
     folder.WriteFile("miraldos.txt", "MIRALDOS C10089984");
     responder.openFilesAnswer = {QString::fromStdString(folder.Path() + "/miraldos.txt")};
-    window->session.connectedModel = PagerModel::Torvek;
+    TestState(window->session).connectedModel = PagerModel::Torvek;
     window->ShowPageOf(PagerModel::Miraldos);  // the keys follow the connection, not the page on show
     PagerPage* torvek = window->PageForModel(PagerModel::Torvek);
     PagerPage* miraldos = window->PageForModel(PagerModel::Miraldos);
@@ -522,8 +538,8 @@ TEST_F(MainWindowStart, FunctionKeysRunTheCommandsOfTheConnectedModelsPage) {
 
 TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     Start();
-    window->session.connectedModel = PagerModel::Torvek;
-    window->session.linkOpen = true;  // no port behind it: the READ waits its full length for nothing
+    TestState(window->session).connectedModel = PagerModel::Torvek;
+    TestState(window->session).linkOpen = true;  // no port behind it: the READ waits its full length for nothing
     window->ShowPageOf(PagerModel::Torvek);
     int pressed = 0;
     waits.onWait = [&](int) {
@@ -539,7 +555,7 @@ TEST_F(MainWindowStart, FunctionKeysAreIgnoredWhileACommandRuns) {
     EXPECT_EQ(Occurrences(log, "write satart"), 0);
     EXPECT_EQ(Occurrences(log, "[save button press]") + Occurrences(log, "[load button press]"), 0);
     EXPECT_EQ(window->PageForModel(PagerModel::Torvek)->LogLine(), "Please confirm 'Zig'");
-    EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+    EXPECT_EQ(window->session.Busy().Task(), BusyTask::Idle);
     // Once the READ has ended the keys work again.
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(Occurrences(folder.TodaysLog(), "read start"), 2);
@@ -554,18 +570,18 @@ TEST_F(MainWindowStart, ReceivedTextKeepsItsNewestBytesWhenADeviceFloods) {
     std::string sent;
     for (char run = 'a'; run <= 't'; ++run) {
         const std::string bytes(3000, run);
-        ASSERT_TRUE(window->session.channel.queue().PushAll(bytes.data(), bytes.size()));
+        ASSERT_TRUE(window->session.Channel().queue().PushAll(bytes.data(), bytes.size()));
         sent += bytes;
         window->OnReceiveNotification();
     }
-    EXPECT_EQ(window->session.replyText, sent.substr(sent.size() - kResponseTextLimit));
+    EXPECT_EQ(window->session.ReplyText(), sent.substr(sent.size() - kResponseTextLimit));
 }
 
 // With the diagnostic echo on, a device that keeps sending while an echo box is shown must not
 // stack a box per run: each box's loop would dispatch the next notification inside the last.
 TEST_F(MainWindowStart, TheEchoShowsOneBoxAtATimeWhenADeviceKeepsSending) {
     Start();
-    window->session.echoReceived = true;
+    window->session.SetEchoReceived(true);
     responder.messages.clear();
     int shown = 0, deepest = 0, runsLeft = 50;
     responder.onMessage = [&](const QString&) {
@@ -573,31 +589,31 @@ TEST_F(MainWindowStart, TheEchoShowsOneBoxAtATimeWhenADeviceKeepsSending) {
         deepest = std::max(deepest, shown);
         // More bytes arrive while the box is up, and their notification is dispatched in its loop.
         if (runsLeft-- > 0) {
-            ASSERT_TRUE(window->session.channel.queue().PushAll("x", 1));
+            ASSERT_TRUE(window->session.Channel().queue().PushAll("x", 1));
             window->OnReceiveNotification();
         }
         --shown;
     };
-    ASSERT_TRUE(window->session.channel.queue().PushAll("first", 5));
+    ASSERT_TRUE(window->session.Channel().queue().PushAll("first", 5));
     window->OnReceiveNotification();
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(responder.messages.first(), "first");
-    EXPECT_EQ(window->session.replyText, "first" + std::string(50 - std::max(runsLeft, 0), 'x'));
+    EXPECT_EQ(window->session.ReplyText(), "first" + std::string(50 - std::max(runsLeft, 0), 'x'));
     responder.onMessage = nullptr;
 }
 
 TEST_F(MainWindowStart, TheClearTimerAfterAConnectionSparesTheReplyOfARunningCommand) {
     Start();
-    window->session.replyText = "stray";
+    TestState(window->session).replyText = "stray";
     window->StartTimer(0, 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->session.replyText.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->session.ReplyText().empty(); }, 5000));
 
     // F2 pressed right after the connection: WRITE has sent its query and waits for the answer.
-    const BusyState::Hold write = window->session.busy.Start(BusyTask::Command);
-    window->session.replyText = "\x01YES\x03\x04";
+    const BusyState::Hold write = window->session.Busy().Start(BusyTask::Command);
+    TestState(window->session).replyText = "\x01YES\x03\x04";
     window->StartTimer(0, 10);
     QTest::qWait(200);  // the timer is due long before this ends
-    EXPECT_EQ(window->session.replyText, "\x01YES\x03\x04");
+    EXPECT_EQ(window->session.ReplyText(), "\x01YES\x03\x04");
 }
 
 // The banner is stretched over the window's top, and the Connection and Disconnect buttons (or
@@ -665,8 +681,8 @@ class DriverStep : public MainWindowFixture {
 protected:
     enum class Copy { Portable, Installed, InstalledWritableByOthers, InstalledWithoutInstaller };
 
-    DriverStep() : saved_(DeviceAccessHooks()) {
-        DeviceAccessHooks().run = [this](const std::string& program, const std::vector<std::string>& arguments,
+    DriverStep() {
+        deviceAccess.run = [this](const std::string& program, const std::vector<std::string>& arguments,
                                          std::function<void(const ProcessEnd&)> ended) {
             std::string line = program;
             for (const std::string& argument : arguments) line += " " + argument;
@@ -674,9 +690,8 @@ protected:
             pending = std::move(ended);
         };
         // The test's folder stands for /: the folders above it are the machine's temporary ones.
-        DeviceAccessHooks().rootOnlyProgram = [this](const std::string& path) { return RootOnlyProgram(path, folder.Path()); };
+        deviceAccess.rootOnlyProgram = [this](const std::string& path) { return RootOnlyProgram(path, folder.Path()); };
     }
-    ~DriverStep() override { DeviceAccessHooks() = saved_; }
 
     // The program as a portable copy in the test's folder, or installed under <folder>/usr.
     void Place(Copy copy) {
@@ -700,9 +715,6 @@ protected:
 
     std::vector<std::string> started;
     std::function<void(const ProcessEnd&)> pending;
-
-private:
-    DeviceAccessSystem saved_;
 };
 
 TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
@@ -734,13 +746,13 @@ TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
         responder.messages.clear();
         responder.answer = c.answer;
         Place(c.copy);
-        DeviceAccessHooks().rulesInstalled = [&c] { return c.rulesInstalled; };
-        DeviceAccessHooks().programmerNodes = [&c] {
+        deviceAccess.rulesInstalled = [&c] { return c.rulesInstalled; };
+        deviceAccess.programmerNodes = [&c] {
             std::vector<std::string> nodes;
             for (const std::string& node : c.nodes) nodes.push_back(node.starts_with("-") ? node.substr(1) : node);
             return nodes;
         };
-        DeviceAccessHooks().canOpen = [&c](const std::string& node) {
+        deviceAccess.canOpen = [&c](const std::string& node) {
             return std::find(c.nodes.begin(), c.nodes.end(), "-" + node) == c.nodes.end();
         };
         Start();
@@ -761,7 +773,6 @@ TEST_F(DriverStep, InstallsTheRulesOnlyWhereTheUserCannotReachTheProgrammer) {
             EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
         }
         window.reset();
-        CurrentSettings() = {};
     }
 }
 
@@ -793,7 +804,7 @@ TEST_F(DriverStep, HowTheInstallerEndedIsToldOnceWithoutHoldingTheWindow) {
         started.clear();
         pending = nullptr;
         Place(Copy::Installed);
-        DeviceAccessHooks().rulesInstalled = [] { return false; };
+        deviceAccess.rulesInstalled = [] { return false; };
         Start();
         ASSERT_EQ(started.size(), 1u);
         ASSERT_TRUE(pending);
@@ -811,7 +822,6 @@ TEST_F(DriverStep, HowTheInstallerEndedIsToldOnceWithoutHoldingTheWindow) {
                 EXPECT_NE(boxes[0]->text().toStdString().find(part), std::string::npos) << part << "\nin: " << boxes[0]->text().toStdString();
         }
         window.reset();
-        CurrentSettings() = {};
     }
     // An installer that ends after the window has gone tells no one.
     Start();
@@ -822,7 +832,7 @@ TEST_F(DriverStep, HowTheInstallerEndedIsToldOnceWithoutHoldingTheWindow) {
 
 TEST_F(DriverStep, APassingDriverCheckOpensThePortCheckAndInstallsNothing) {
     WriteSettings("HDR\nver7\n3\n", "ver7");
-    DeviceAccessHooks().rulesInstalled = [] { return false; };
+    deviceAccess.rulesInstalled = [] { return false; };
     Start();
     EXPECT_EQ(responder.messages, QStringList{});
     EXPECT_EQ(started, std::vector<std::string>{});

@@ -31,6 +31,7 @@
 // The simulator's answers: the test plays the cradle on the virtual clock with the same replies the
 // simulator program gives.
 #include "sim/ProgrammerSim.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ private:
         if (fault_ == Fault::Unplug && (body.starts_with("C7") || body == "READ")) {
             Unplug();
             // The channel notices the hang-up; the main window handles the removal inside the wait.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.session.linkOpen; }, 5000)) << "the removal was not noticed";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.session.LinkOpen(); }, 5000)) << "the removal was not noticed";
             return;
         }
         std::optional<std::string> reply = sim_.Answer(body);
@@ -126,13 +127,13 @@ private:
 
     // Writes to the port and waits until the receive handler has taken it (NUL bytes are dropped).
     void Send(MainWindow& window, const std::string& wire) {
-        const std::size_t expected = window.session.replyText.size() + wire.size() - std::count(wire.begin(), wire.end(), '\0');
+        const std::size_t expected = window.session.ReplyText().size() + wire.size() - std::count(wire.begin(), wire.end(), '\0');
         for (std::size_t done = 0; done < wire.size();) {
             const ssize_t n = ::write(master_, wire.data() + done, wire.size() - done);
             if (n > 0) done += std::size_t(n);
             else if (errno != EAGAIN && errno != EINTR) return;
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.session.replyText.size() >= expected; }, 5000)) << "reply not received";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.session.ReplyText().size() >= expected; }, 5000)) << "reply not received";
     }
 
     ProgrammerSim sim_;
@@ -161,11 +162,11 @@ protected:
         if (fault == Fault::WrongModel) options.wrongModel = model == "MIRALDOS" ? "TORVEK" : "MIRALDOS";
         cradle = std::make_unique<Cradle>(options, fault);
         ASSERT_FALSE(cradle->Port().empty());
-        ASSERT_TRUE(window->session.channel.open(cradle->Port(), 9600, 8, 2, 0));
-        window->session.watchedPort = window->session.channel.devicePath();
-        window->session.connectedModel = options.pager;
-        window->session.connectedPort = cradle->Port();
-        window->session.linkOpen = true;
+        ASSERT_TRUE(window->session.Channel().open(cradle->Port(), 9600, 8, 2, 0));
+        TestState(window->session).watchedPort = window->session.Channel().devicePath();
+        TestState(window->session).connectedModel = options.pager;
+        TestState(window->session).connectedPort = cradle->Port();
+        TestState(window->session).linkOpen = true;
         window->ShowPageOf(options.pager);
         page = window->PageForModel(options.pager);
         ASSERT_NE(page, nullptr);
@@ -174,7 +175,7 @@ protected:
 
     void TearDown() override {
         waits.onWait = nullptr;
-        if (window) window->session.channel.close();
+        if (window) window->session.Channel().close();
     }
 
     template <class Control = QWidget>
@@ -197,7 +198,7 @@ protected:
     // The page after a command, whatever its outcome: usable again and nothing held.
     void ExpectReleased() const {
         EXPECT_TRUE(page->PageEnabled());
-        EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+        EXPECT_EQ(window->session.Busy().Task(), BusyTask::Idle);
         EXPECT_EQ(Get<QProgressBar>(ids::page::kProgress)->value(), 100);
     }
 
@@ -280,7 +281,7 @@ TEST_P(BadReplies, EndWithTheirMessageAndAUsablePage) {
         EXPECT_EQ(page->ReadSettings().pagerNumber, before.pagerNumber);
     }
     if (row.fault == Fault::Unplug) {
-        EXPECT_EQ(window->session.linkOpen, 0);
+        EXPECT_EQ(window->session.LinkOpen(), 0);
         EXPECT_TRUE(responder.messages.contains("USB has been disabled. \nPlease disconnect and reconnect the USB."));
     }
 }
@@ -306,7 +307,7 @@ TEST_F(PageCommands, MiraldosChoosesTheFrame2LayoutByTheVersionCode) {
         SimOptions options;
         options.programmerWord = "MIRALDOS";
         options.version = c.version;
-        if (cradle) window->session.channel.close();
+        if (cradle) window->session.Channel().close();
         Connect("MIRALDOS", Fault::None, options);
         page->OnWrite();
         EXPECT_EQ(page->LogLine(), "Successfully Write");
@@ -315,7 +316,7 @@ TEST_F(PageCommands, MiraldosChoosesTheFrame2LayoutByTheVersionCode) {
         EXPECT_EQ(cradle->Bodies()[1], "MIRALDOS?");
         EXPECT_TRUE(cradle->Bodies()[2].starts_with("C1"));
         EXPECT_EQ(cradle->Bodies()[3].size(), c.frame2Length);
-        EXPECT_EQ(window->session.versionCode, c.version);
+        EXPECT_EQ(window->session.VersionCode(), c.version);
         EXPECT_EQ(window->StatusLine(), cradle->Port() + " connect / mode : MIRALDOS [" + c.version + "]");
     }
 }
@@ -343,7 +344,7 @@ TEST_F(PageCommands, WriteMovesOnToTheNextPager) {
     };
     for (const NextPagerCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.pagerBefore);
-        if (cradle) window->session.channel.close();
+        if (cradle) window->session.Channel().close();
         Connect(c.model);
         page->StartPage();
         Choose(ids::page::kMultiple, c.multiple);
@@ -367,7 +368,7 @@ TEST_F(PageCommands, WriteMovesOnToTheNextPager) {
 TEST_F(PageCommands, TheDealerLevelSendsNeitherSerialNorLocationNumber) {
     window.reset();
     Start();
-    window->session.accessLevel = AccessLevel::Dealer;
+    window->session.SetAccessLevel(AccessLevel::Dealer);
     Connect("TORVEK");
     page->StartPage();
     page->OnWrite();
@@ -380,7 +381,7 @@ TEST_F(PageCommands, TheDealerLevelSendsNeitherSerialNorLocationNumber) {
 TEST_F(PageCommands, TheLevelChosenInTheOptionDialogRulesSerialAndLocationNumberOnEveryPage) {
     for (const char* model : kModels) {
         SCOPED_TRACE(model);
-        if (cradle) window->session.channel.close();
+        if (cradle) window->session.Channel().close();
         Connect(model);
         auto* serial = Get<QLineEdit>(ids::page::kSerialNumber);
         auto* location = Get<QLineEdit>(ids::page::kLocationNumber);
@@ -391,7 +392,7 @@ TEST_F(PageCommands, TheLevelChosenInTheOptionDialogRulesSerialAndLocationNumber
         ASSERT_FALSE(serial->text().isEmpty());
 
         UseOptionDialog(*window, responder, "rul", {ids::option::kDealer}, Leave::Close);
-        ASSERT_EQ(window->session.accessLevel, AccessLevel::Dealer);
+        ASSERT_EQ(window->session.Access(), AccessLevel::Dealer);
         EXPECT_FALSE(serial->isEnabled());
         EXPECT_FALSE(location->isEnabled());
 
@@ -433,7 +434,7 @@ TEST_F(PageCommands, TheLevelChosenInTheOptionDialogRulesSerialAndLocationNumber
 TEST_F(PageCommands, TheEchoChosenInTheOptionDialogShowsReadsDataReadably) {
     Connect("TORVEK");
     UseOptionDialog(*window, responder, "zarf", {ids::option::kEchoOn}, Leave::Close);
-    ASSERT_TRUE(window->session.echoReceived);
+    ASSERT_TRUE(window->session.EchoReceived());
     responder.messages.clear();
     page->OnRead();
     ASSERT_EQ(page->LogLine(), "Successfully read.");
@@ -467,7 +468,7 @@ TEST_F(PageCommands, AListWithoutEntrySendsNothing) {
 
 TEST_F(PageCommands, TorvekWithTheLinkClosedSendsNothing) {
     Connect("TORVEK");
-    window->session.linkOpen = false;
+    window->session.LoseLink();
     page->OnWrite();
     EXPECT_EQ(page->LogLine(), "Write failed - Please confirm 'Zig'");
     EXPECT_TRUE(cradle->Bodies().empty());
@@ -514,7 +515,7 @@ TEST_F(PageCommands, TorvekReadLeavesThePageEnabledAsTheModeItReads) {
     };
     for (const ModeByReadCase& c : cases) {
         SCOPED_TRACE(std::string(c.shown) + " -> " + c.stored);
-        if (cradle) window->session.channel.close();
+        if (cradle) window->session.Channel().close();
         Connect("TORVEK");
         page->StartPage();
         Choose(ids::page::kMode, c.stored);
@@ -751,9 +752,9 @@ TEST_F(PageCommands, TheRealSaveDialogOpensWithTheNameStarDotTxtAndTakesItAsAFil
             QTest::keyClick(name, Qt::Key_Return);
         });
         look.start(10);
-        prompts::SetResponder(nullptr);
+        window->promptResponder = nullptr;
         chosen = prompts::SaveFileName(parent, request);
-        prompts::SetResponder(&responder);
+        window->promptResponder = &responder;
         return chosen.startsWith(folderPath) ? chosen : QString();  // nothing outside this test's folder
     };
     page->OnSave();
@@ -801,7 +802,7 @@ TEST_F(PageCommands, LoadOfABadFileChangesNothing) {
         EXPECT_EQ(after.pagerNumber, before.pagerNumber);
         EXPECT_EQ(after.frequency, before.frequency);
         EXPECT_EQ(after.alert, before.alert);
-        EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+        EXPECT_EQ(window->session.Busy().Task(), BusyTask::Idle);
     }
     EXPECT_EQ(Count("Successfully Load"), 0);
 }
@@ -870,7 +871,7 @@ TEST_P(ControlBytes, LoadRefusesAFileWithOneInAValueAndSendsNothing) {
                 EXPECT_EQ(Count("]" + expected), logged + 1);
                 EXPECT_EQ(ComposeSettingsTextFile(*ModelFromWord(model), page->ReadSettings()), saved);
                 EXPECT_TRUE(cradle->Bodies().empty());
-                EXPECT_EQ(window->session.busy.Task(), BusyTask::Idle);
+                EXPECT_EQ(window->session.Busy().Task(), BusyTask::Idle);
             }
         }
     }

@@ -152,6 +152,7 @@ bool Enabled(const PagerPage& page, int id) { return ControlById(&page, id)->isE
 
 class PageView : public PageFixture, public ::testing::WithParamInterface<PageCase> {
 protected:
+    void SetUp() override { window.promptResponder = &responder; }
     RecordingResponder responder;
 };
 

@@ -23,6 +23,7 @@
 #include "ui/pages/IdlePage.h"
 #include "PageFixture.h"
 #include "support/TestSupport.h"
+#include "support/SessionStateForTests.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(Pages, PageControlsFitTheMainWindowWidth) {
 // --- access levels and SetPageEnabled --------------------------------------------------------
 
 TEST_F(Pages, DealerHidesSerialAndLocationNumberThroughEveryEnable) {
-    window.session.accessLevel = AccessLevel::Dealer;
+    window.session.SetAccessLevel(AccessLevel::Dealer);
     for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
         SCOPED_TRACE(model);
         auto page = Start(model);
@@ -218,11 +219,11 @@ TEST_F(Pages, DealerHidesSerialAndLocationNumberThroughEveryEnable) {
 }
 
 TEST_F(Pages, ExchangeLocksThePageAndTheConnectionButtons) {
-    window.session.linkOpen = true;
+    TestState(window.session).linkOpen = true;
     const int pageInputs[] = {ids::page::kCapcode1, ids::page::kCapcode2, ids::page::kCapcode3, ids::page::kCapcode4, ids::page::kCapcode5, ids::page::kCapcode6, ids::page::kCapcode7, ids::page::kCapcodeBox, ids::page::kBaseId, ids::page::kPagerNumber, ids::page::kIncrease, ids::page::kBaudRate, ids::page::kFrequency,
                               ids::page::kSerialNumber, ids::page::kMode, ids::page::kMultiple, ids::page::kAlert, ids::page::kAlertTime, ids::page::kLocationNumber, ids::page::kVoiceMessage, ids::page::kRead, ids::page::kWrite, ids::page::kSave, ids::page::kLoad, ids::page::kExit};
     for (const AccessLevel level : {AccessLevel::Master, AccessLevel::Dealer}) {
-        window.session.accessLevel = level;
+        window.session.SetAccessLevel(level);
         const bool master = level == AccessLevel::Master;
         for (const char* model : {"MIRALDOS", "TORVEK", "PELLWIN", "ZUNOVEX"}) {
             SCOPED_TRACE(std::string(model) + (master ? " master" : " dealer"));
@@ -249,7 +250,7 @@ TEST_F(Pages, ExchangeLocksThePageAndTheConnectionButtons) {
 }
 
 TEST_F(Pages, ClosedLinkLeavesTheConnectionButtonsAlone) {
-    window.session.linkOpen = false;
+    window.session.LoseLink();
     auto page = Start("MIRALDOS");
     window.Control(ids::main::kConnection)->setEnabled(true);
     window.Control(ids::main::kDisconnect)->setEnabled(false);
@@ -574,10 +575,10 @@ TEST_F(Pages, TorvekModeChoiceRunsTheModeRoutine) {
 
 TEST_F(Pages, PellwinLogsOutAtStartWhileTheLinkIsClosed) {
     const std::string disconnect = "[disconnect button press]";
-    window.session.linkOpen = true;
+    TestState(window.session).linkOpen = true;
     Start("PELLWIN");
     EXPECT_EQ(folder.TodaysLog().find(disconnect), std::string::npos);
-    window.session.linkOpen = false;
+    window.session.LoseLink();
     Start("ZUNOVEX");
     Start("TORVEK");
     Start("MIRALDOS");
@@ -652,7 +653,7 @@ TEST_F(Pages, LogLineHoldsOneRedLineOnWhite) {
 }
 
 TEST_F(Pages, IdlePageOffersOnlyExitLogAndProgress) {
-    window.session.linkOpen = true;
+    TestState(window.session).linkOpen = true;
     auto page = CreateIdlePage(window, &window);
     page->StartPage();
     EXPECT_EQ(page->Model(), std::nullopt);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -29,7 +32,8 @@ TEST_F(PortCheck, OpeningDisablesEverythingAndArmsTheSearch) {
     EXPECT_EQ(dlg.PortList()->horizontalHeaderItem(2)->text(), "Mode");
     EXPECT_TRUE(dlg.TimerArmed(0));
     EXPECT_TRUE(dlg.TimerArmed(3));
-    EXPECT_EQ(SearchState().statusRestart, 1);
+    dlg.OnStatusTimer(0);
+    EXPECT_EQ(dlg.StatusLine()->text(), "Status : port searching.") << "the first status starts afresh";
 
     dlg.show();
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&dlg, key);
@@ -46,10 +50,15 @@ TEST_F(PortCheck, StatusTimersAddADotAndRestartAtTheirLimit) {
     EXPECT_EQ(lengths, (std::vector<int>{24, 25, 26, 27, 28, 29, 30, 24, 25}));
     EXPECT_FALSE(dlg.TimerArmed(0));  // one-shot: the handler killed it
 
-    SearchState().FoundPorts[0] = "ttyACM0";
-    SearchState().statusRestart = 1;
+    // The connecting status names the ticked row's port; the failed connection starts the status
+    // afresh.
+    const std::string gone = folder.Path() + "/gone";
+    dlg.ClearPortRows();
+    dlg.AddPortRow("TORVEK", gone);
+    dlg.SetRowTicked(0, true);
+    dlg.OnConnectionButton();
     dlg.OnStatusTimer(2);
-    EXPECT_EQ(dlg.StatusLine()->text(), "Status :ttyACM0 connecting.");
+    EXPECT_EQ(dlg.StatusLine()->text(), QString::fromStdString("Status :" + gone + " connecting."));
 }
 
 TEST_F(PortCheck, NothingFoundAfterTheSearchRanTwice) {
@@ -88,6 +97,7 @@ TEST_F(PortCheck, EveryPortIsListedWithWhatItAnswered) {
     }
     WritePorts(ports);
     PortCheckDialog& dlg = OpenPortCheck();
+    QSignalSpy moves(dlg.Progress(), &QProgressBar::valueChanged);
     dlg.RunSearch();
 
     EXPECT_EQ(Rows(), expectedRows);
@@ -95,13 +105,18 @@ TEST_F(PortCheck, EveryPortIsListedWithWhatItAnswered) {
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(programmers.FramesReceived(ports[i].second), cases[i].frames) << cases[i].mode;
     // The silent USB device ended the connection state through Disconnect.
     EXPECT_EQ(LogLines("[DB]").size(), 2);  // the start-up one and this one
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_FALSE(window->session.Channel().running());
     // Ready: all enabled, "Ready to connect" next.
     EXPECT_TRUE(dlg.ConnectionButton()->isEnabled());
     EXPECT_TRUE(dlg.PortList()->isEnabled());
     EXPECT_TRUE(dlg.TimerArmed(1));
     EXPECT_FALSE(dlg.TimerArmed(0));
-    EXPECT_EQ(SearchState().searchProgress, 30 + 3 * int(cases.size()));
+    // Each examined port moves the bar on by 3 from 30; the found bar goes on from there.
+    std::vector<int> positions;
+    for (const QList<QVariant>& move : moves) positions.push_back(move.at(0).toInt());
+    const auto searchEnd = std::find(positions.begin(), positions.end(), 30 + 3 * int(cases.size()));
+    ASSERT_NE(searchEnd, positions.end());
+    EXPECT_TRUE(std::is_sorted(searchEnd, positions.end()));
     EXPECT_EQ(dlg.Progress()->value(), 100);
 }
 
@@ -163,8 +178,8 @@ TEST_F(PortCheckConnection, NothingTickedAsksForAPort) {
     EXPECT_EQ(LogLines("[CF]"), QStringList{"[CF]-[09:30:00]-[connection fail]ERROR : <!> Please select COMPORT"});
     EXPECT_EQ(waits.elapsedMs - before, 110);
     EXPECT_EQ(dialog->Progress()->value(), 100);
-    EXPECT_EQ(SearchState().selectedRow, -1);
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_TRUE(LogLines("[CT]").isEmpty()) << "no port was tried";
+    EXPECT_FALSE(window->session.Channel().running());
 }
 
 TEST_F(PortCheckConnection, TwoTickedClearsEveryTick) {
@@ -176,17 +191,16 @@ TEST_F(PortCheckConnection, TwoTickedClearsEveryTick) {
     EXPECT_FALSE(dialog->RowTicked(0));
     EXPECT_FALSE(dialog->RowTicked(1));
     EXPECT_TRUE(LogLines("[CT]").isEmpty());
-    EXPECT_FALSE(window->session.channel.running());
+    EXPECT_FALSE(window->session.Channel().running());
 }
 
 TEST_F(PortCheckConnection, OneTickedConnectsToItsPort) {
     dialog->SetRowTicked(1, true);
     dialog->show();
     dialog->ConnectionButton()->click();
-    EXPECT_EQ(SearchState().selectedRow, 1);
-    EXPECT_EQ(SearchState().FoundPorts[0], zunovex);
+    EXPECT_EQ(window->session.ConnectedPort(), zunovex);
     EXPECT_EQ(LogLines("[CT]"), QStringList{"[CT]-[09:30:00]-[connection try]--ZUNOVEX"});
-    EXPECT_EQ(window->session.connectedModel, PagerModel::Zunovex);
+    EXPECT_EQ(window->session.ConnectedModel(), PagerModel::Zunovex);
     EXPECT_EQ(window->StatusLine(), zunovex + " connect / mode : ZUNOVEX");
     EXPECT_EQ(window->ShownPage(), window->PageForModel(PagerModel::Zunovex));
     // Success closes the dialog as Cancel.

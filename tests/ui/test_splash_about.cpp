@@ -203,7 +203,7 @@ std::vector<QWidget*> VisibleSplashes() {
 using StartUp = MainWindowFixture;
 
 TEST_F(StartUp, TheSplashPlaysDuringTheStartUpWaitAndIsGoneWhenTheWindowShows) {
-    window = std::make_unique<MainWindow>();
+    window = NewWindow();
     window->Initialise();
     // The start-up wait is virtual here, so no real time has passed: the splash is still up.
     const auto during = VisibleSplashes();

@@ -80,7 +80,7 @@ bool EditInputRule::eventFilter(QObject* watched, QEvent* event) {
 
 PagerPage::PagerPage(PageHost& host, std::optional<PagerModel> model, QWidget* parent)
     : QWidget(parent), host_(host), table_(model ? PageTableFor(*model) : IdleTable()) {
-    if (model) model_ = std::make_unique<PageModel>(*model, [&host] { return host.Session().accessLevel; });
+    if (model) model_ = std::make_unique<PageModel>(*model, [&host] { return host.Session().Access(); });
     BuildControls();
     WireHandlers();
     if (model_) {
@@ -256,8 +256,8 @@ void PagerPage::StartPage() {
 
     ui.progress->setRange(0, 100);
     ui.progress->setValue(0);
-    if (table_.disconnectAtStartWhileLinkClosed && !host_.Session().linkOpen) host_.Disconnect();
-    HidRelease(host_.Session());
+    if (table_.disconnectAtStartWhileLinkClosed && !host_.Session().LinkOpen()) host_.Disconnect();
+    host_.Session().Hid().Release();
 }
 
 void PagerPage::SetPageEnabled(bool enable) {

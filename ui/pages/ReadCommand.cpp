@@ -7,7 +7,7 @@
 
 void PagerPage::OnRead() {
     if (!model_) return;
-    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
+    const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
     PageCommandHost commandHost(*this, host_);
     RunRead(host_.Session(), *model_, commandHost);
 }

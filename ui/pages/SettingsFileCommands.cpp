@@ -29,7 +29,7 @@ std::optional<std::string> ReadHead(const QString& path) {
 void PagerPage::OnSave() {
     if (!model_) return;
     const PagerModel model = model_->Model();
-    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
+    const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
 
     LogEvent("save", "");
     model_->ClearLog();
@@ -50,7 +50,7 @@ void PagerPage::OnSave() {
 void PagerPage::OnLoad() {
     if (!model_) return;
     const PagerModel model = model_->Model();
-    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
+    const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
 
     LogEvent("load", "");
     model_->ClearLog();
@@ -60,7 +60,7 @@ void PagerPage::OnLoad() {
     const std::optional<std::string> bytes = ReadHead(names.front());
     if (!bytes) return;
 
-    const SettingsFileLoad load = ParseSettingsTextFile(model, *bytes, host_.Session().accessLevel);
+    const SettingsFileLoad load = ParseSettingsTextFile(model, *bytes, host_.Session().Access());
     if (load.outcome != LoadOutcome::Loaded) {
         // The page keeps every value it had.
         ShowLogLine(PageText(load.message));

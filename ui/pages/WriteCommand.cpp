@@ -7,7 +7,7 @@
 
 void PagerPage::OnWrite() {
     if (!model_) return;
-    const BusyState::Hold running = host_.Session().busy.Start(BusyTask::Command);
+    const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
     PageCommandHost commandHost(*this, host_);
     RunWrite(host_.Session(), *model_, commandHost);
 }
