@@ -1,8 +1,8 @@
 #include "support/MainWindowFixture.h"
 
-#include <QSettings>
 #include <QTest>
 
+#include "device/VersionCopy.h"
 #include "session/SettingsStore.h"
 
 MainWindowFixture::MainWindowFixture() {
@@ -19,8 +19,7 @@ MainWindowFixture::~MainWindowFixture() {
 
 void MainWindowFixture::WriteSettings(const std::string& iniBytes, const std::string& registryVersion) {
     folder.WriteFile("Quenlark.ini", iniBytes);
-    QSettings store(QString::fromStdString(UserStorePath()), QSettings::IniFormat);
-    store.setValue("Ver", QString::fromStdString(registryVersion));
+    ASSERT_TRUE(WriteVersionCopy(UserStorePath(), registryVersion));
 }
 
 void MainWindowFixture::Start() {
