@@ -5,18 +5,7 @@
 #include <shellapi.h>
 
 #include "device/ProgramFolder.h"
-
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-}  // namespace
+#include "device/win32/Win32Text.h"
 
 bool DriverShipsAsInstaller() { return true; }
 
