@@ -5,14 +5,14 @@
 #include "device/HidRemovalWatch.h"
 
 #include <windows.h>
-// After windows.h, which they build on.
+// After windows.h, which it builds on.
 #include <dbt.h>
-#include <hidsdi.h>
 
 #include <QMetaObject>
 #include <QtGlobal>
 
 #include "device/win32/HidRemovalNotice.h"
+#include "device/win32/HidSystem.h"
 
 namespace {
 

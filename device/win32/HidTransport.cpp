@@ -1,8 +1,7 @@
 // The HID transport on Windows: SetupAPI lists the HID interfaces, and each device is a file
 // opened for overlapped reads and writes, driven from the channel's one worker thread.
 #include <windows.h>
-// After windows.h, which they build on.
-#include <hidsdi.h>
+// After windows.h, which it builds on.
 #include <setupapi.h>
 
 #include <QtGlobal>
@@ -13,6 +12,7 @@
 #include "device/HidTransport.h"
 #include "device/win32/HidCapsLengths.h"
 #include "device/win32/HidPaths.h"
+#include "device/win32/HidSystem.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-// After windows.h, which they build on.
+// After windows.h, which it builds on.
 #include <dbt.h>
-#include <hidsdi.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -23,6 +22,7 @@
 #include "device/win32/HidCapsLengths.h"
 #include "device/win32/HidPaths.h"
 #include "device/win32/HidRemovalNotice.h"
+#include "device/win32/HidSystem.h"
 #include "device/win32/RegistryText.h"
 
 namespace {
