@@ -24,6 +24,8 @@ std::string OpenFailureText(DWORD error) {
     }
 }
 
+bool ReadsReturnAtOnce(HANDLE handle);
+
 // An overlapped call's result: waits for it to finish (it may still be pending).
 bool Finish(HANDLE handle, OVERLAPPED& overlapped, BOOL started, DWORD& count) {
     if (started) return GetOverlappedResult(handle, &overlapped, &count, FALSE) != 0;
@@ -124,11 +126,11 @@ bool Win32SerialChannel::open(const std::string& portName, int baud, int byteSiz
     dcb.fAbortOnError = FALSE;
     if (!SetCommState(port->handle, &dcb)) return failed(GetLastError());
     SetupComm(port->handle, 4096, 4096);
-    // A read returns at once with what is buffered; a write may take its per-byte time and no more.
+    // A write may take its per-byte time and no more; reads return at once with what is buffered
+    // (the watch thread waits in WaitCommEvent).
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.WriteTotalTimeoutMultiplier = DWORD(19200 / baud);
-    if (!SetCommTimeouts(port->handle, &timeouts)) return failed(GetLastError());
+    if (!SetCommTimeouts(port->handle, &timeouts) || !ReadsReturnAtOnce(port->handle)) return failed(GetLastError());
     PurgeComm(port->handle, PURGE_RXCLEAR | PURGE_TXCLEAR);
     if (!SetCommMask(port->handle, EV_RXCHAR | EV_ERR)) return failed(GetLastError());
 
@@ -155,59 +157,105 @@ void Win32SerialChannel::close() {
     port_.reset();
 }
 
+namespace {
+
+enum class Outcome { Done, Closing, Failed };
+
+// An overlapped call of the watch thread, seen through: waits for it to complete or for close to be
+// asked, whichever comes first. On close the call is cancelled and waited out, as its OVERLAPPED
+// lives on this stack.
+Outcome Complete(HANDLE handle, HANDLE wake, OVERLAPPED& overlapped, BOOL started, DWORD& count) {
+    if (!started && GetLastError() != ERROR_IO_PENDING) return Outcome::Failed;
+    const HANDLE waits[2] = {overlapped.hEvent, wake};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        CancelIo(handle);
+        GetOverlappedResult(handle, &overlapped, &count, TRUE);
+        return Outcome::Closing;
+    }
+    return GetOverlappedResult(handle, &overlapped, &count, FALSE) ? Outcome::Done : Outcome::Failed;
+}
+
+// Reads return at once with what the driver holds.
+bool ReadsReturnAtOnce(HANDLE handle) {
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(handle, &timeouts)) return false;
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    return SetCommTimeouts(handle, &timeouts) != 0;
+}
+
+// A read waits for the first byte as long as it takes, and returns once the line has been quiet for
+// a few byte times after it (a byte takes 1.1 ms at 9600 8N2) or the buffer is full. Wine does not
+// keep the "return with the first byte" form of the timeouts; this one both keep.
+bool ReadsWaitForABurst(HANDLE handle) {
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(handle, &timeouts)) return false;
+    timeouts.ReadIntervalTimeout = 5;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    return SetCommTimeouts(handle, &timeouts) != 0;
+}
+
+}  // namespace
+
 void Win32SerialChannel::WatchComm(Port& port) {
     KeepStopSignalsFromThisThread();
     char buffer[kReadChunk];
+    // WaitCommEvent first. A driver that cannot wait for events (wine's on a pseudo-terminal, some
+    // virtual ports) fails it at once while the port itself still answers: the reads then do the
+    // waiting instead.
+    bool waitForEvents = true;
+    bool sawEvent = false;
     bool gone = false;
-    for (;;) {
+    while (!gone) {
         OVERLAPPED overlapped{};
         overlapped.hEvent = port.readDone;
         ResetEvent(overlapped.hEvent);
-        DWORD mask = 0;
-        if (!WaitCommEvent(port.handle, &mask, &overlapped)) {
-            if (GetLastError() != ERROR_IO_PENDING) {
+        DWORD count = 0;
+        bool received = false;
+        if (waitForEvents) {
+            DWORD mask = 0;
+            const Outcome waited = Complete(port.handle, port.wake, overlapped, WaitCommEvent(port.handle, &mask, &overlapped), count);
+            if (waited == Outcome::Closing) break;
+            DWORD errors = 0;
+            if (waited == Outcome::Failed) {
+                if (!sawEvent && ClearCommError(port.handle, &errors, nullptr) && ReadsWaitForABurst(port.handle)) {
+                    waitForEvents = false;
+                    continue;
+                }
                 gone = true;  // the handle fails: the device has gone
             } else {
-                const HANDLE waits[2] = {overlapped.hEvent, port.wake};
-                const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-                if (which != WAIT_OBJECT_0) {
-                    // Close: the pending wait is cancelled and must be over before its OVERLAPPED goes.
-                    CancelIo(port.handle);
-                    DWORD ignored = 0;
-                    GetOverlappedResult(port.handle, &overlapped, &ignored, TRUE);
-                    break;
+                sawEvent = true;
+                if (mask & EV_ERR) ClearCommError(port.handle, &errors, nullptr);
+            }
+            // Everything the driver holds now, in reads of at most 2048, then one notification.
+            while (!gone) {
+                OVERLAPPED read{};
+                read.hEvent = port.readDone;
+                ResetEvent(read.hEvent);
+                const Outcome got = Complete(port.handle, port.wake, read, ReadFile(port.handle, buffer, kReadChunk, nullptr, &read), count);
+                if (got == Outcome::Closing) {
+                    port.watching.store(false, std::memory_order_release);
+                    return;
                 }
-                DWORD ignored = 0;
-                if (!GetOverlappedResult(port.handle, &overlapped, &ignored, FALSE)) gone = true;
+                if (got == Outcome::Failed) gone = true;
+                if (got != Outcome::Done || count == 0) break;
+                received = true;
+                output_.Received(buffer, count);
             }
-        }
-        if (WaitForSingleObject(port.wake, 0) == WAIT_OBJECT_0) break;
-        if (!gone && (mask & EV_ERR)) {
-            DWORD errors = 0;
-            ClearCommError(port.handle, &errors, nullptr);
-        }
-
-        // Everything the driver holds now, in reads of at most 2048, then one notification.
-        bool received = false;
-        while (!gone) {
-            OVERLAPPED read{};
-            read.hEvent = port.readDone;
-            ResetEvent(read.hEvent);
-            DWORD count = 0;
-            const BOOL started = ReadFile(port.handle, buffer, kReadChunk, nullptr, &read);
-            if (!Finish(port.handle, read, started, count)) {
+            if (received || (mask & EV_RXCHAR)) port.output->Post(new QEvent(kReceiveNotification));
+        } else {
+            const Outcome got = Complete(port.handle, port.wake, overlapped, ReadFile(port.handle, buffer, kReadChunk, nullptr, &overlapped), count);
+            if (got == Outcome::Closing) break;
+            if (got == Outcome::Failed) {
                 gone = true;
-                break;
+            } else if (count > 0) {
+                output_.Received(buffer, count);
+                port.output->Post(new QEvent(kReceiveNotification));
             }
-            if (count == 0) break;
-            received = true;
-            output_.Received(buffer, count);
-        }
-        if (received || (mask & EV_RXCHAR)) port.output->Post(new QEvent(kReceiveNotification));
-        if (gone) {
-            port.output->Post(new QEvent(kDeviceGoneNotification));
-            break;
         }
     }
+    if (gone) port.output->Post(new QEvent(kDeviceGoneNotification));
     port.watching.store(false, std::memory_order_release);
 }
