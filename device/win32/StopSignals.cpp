@@ -50,6 +50,8 @@ struct InputReader {
             DWORD count = 0;
             if (!ReadFile(input, &byte, 1, &count, nullptr) || count == 0) break;
             if (byte == '\n') {
+                // A console ends a typed line with \r\n.
+                if (!line.empty() && line.back() == '\r') line.pop_back();
                 Push(std::move(line));
                 line.clear();
             } else {

@@ -3,7 +3,8 @@
 ;   makensis -DVERSION=1.0 -DSTAGE=<folder holding the programs and their DLLs> -DOUTFILE=<setup.exe>
 ; The installed copy keeps no Quenlark.ini beside the program (that would make it portable): the
 ; shipped one goes to defaults\, from which each user's %APPDATA%\Quenlark\Quenlark.ini is made.
-Unicode true
+; A 64-bit installer for 64-bit programs (it also runs where no 32-bit layer is installed).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "x64.nsh"
