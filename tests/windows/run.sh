@@ -184,5 +184,11 @@ else
   stop_sims
 fi
 
+# The window program on a display of its own (tests/windows/window.sh); its checks count here.
+window_out=$(bash "$top/tests/windows/window.sh" "$win" "$linux" 2>&1)
+echo "$window_out" | grep -v '^Windows window program: [0-9]'
+passed=$((passed + $(echo "$window_out" | grep -c '^  ok:')))
+failed=$((failed + $(echo "$window_out" | grep -c '^  FAILED:')))
+
 echo "Windows tests: $((SECONDS - started)) s; $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

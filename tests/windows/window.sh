@@ -15,7 +15,7 @@ for tool in wine wineserver Xvfb xdotool; do
 done
 copy=$(ls -d "$win"/package/quenlark-*-win64 2>/dev/null | head -1)
 for needed in "$copy/quenlark.exe" "$linux/bin/quenlark-sim"; do
-  [ -e "$needed" ] || { echo "Windows window program: $needed is missing (build it first: scripts/windows.sh, the Linux build)"; exit 1; }
+  [ -e "$needed" ] || { echo "  FAILED: $needed is missing (build it first: scripts/windows.sh, the Linux build)"; exit 1; }
 done
 
 work=$(mktemp -d /tmp/quenlark-wine-window.XXXXXX)
@@ -46,7 +46,7 @@ if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & pids+=($!); fi
 
 mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1
-wine winecfg /v win10 >/dev/null 2>&1 || { echo "Windows window program: wine cannot set up a prefix"; exit 1; }
+wine winecfg /v win10 >/dev/null 2>&1 || { fail "wine cannot set up a prefix"; exit 1; }
 wine reg add 'HKCU\Software\Quenlark' /v Ver /t REG_SZ /d ver1.0 /f >/dev/null 2>&1
 
 app=$work/app
