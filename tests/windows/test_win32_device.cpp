@@ -122,6 +122,7 @@ TEST(Win32HidRemoval, OnlyARemovedHidInterfaceCounts) {
 TEST(Win32HidRemoval, TheWatchTellsRemovalsOnceFromTheEventLoop) {
     int told = 0;
     HidRemovalWatch watch([&told] { ++told; });
+    EXPECT_TRUE(watch.Watching()) << "registered for the HID class's notices";
     HWND window = FindWindowExW(HWND_MESSAGE, nullptr, kHidRemovalWindowClass, nullptr);
     ASSERT_NE(window, nullptr);
     DEV_BROADCAST_DEVICEINTERFACE_W removed = InterfaceRecord(HidClass());
