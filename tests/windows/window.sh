@@ -20,6 +20,8 @@ done
 
 work=$(mktemp -d /tmp/quenlark-wine-window.XXXXXX)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+# On the windows platform, on the display below, whatever the caller chose for its tests.
+unset QT_QPA_PLATFORM
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
