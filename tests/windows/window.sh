@@ -4,6 +4,9 @@
 # check by itself, which lists the Linux simulator on COM5 (a pseudo-terminal, named in the copy's
 # Quenlark.ports as a USB serial device) as a Quenlark programmer. Read from the program's own log
 # and its windows' titles. With QUENLARK_WINDOW_SHOT=FILE a screenshot of the screen is left there.
+# Then the driver step: a copy without the registry's copy asks for the driver update, and OK opens
+# the installer for the reported system from Virtual_comport_driver beside the program (a stand-in
+# that leaves a mark; QUENLARK_DRIVER_SHOT=FILE for a screenshot after it).
 # Says SKIPPED where wine, Xvfb or xdotool is missing. Ends with "N passed, N failed".
 # Usage: bash tests/windows/window.sh [WINDOWS_BUILD] [LINUX_BUILD]   (default: build-win build)
 set -uo pipefail
@@ -14,7 +17,7 @@ for tool in wine wineserver Xvfb xdotool; do
   command -v $tool >/dev/null || { echo "Windows window program: SKIPPED ($tool is not installed)"; exit 0; }
 done
 copy=$(ls -d "$win"/package/quenlark-*-win64 2>/dev/null | head -1)
-for needed in "$copy/quenlark.exe" "$linux/bin/quenlark-sim"; do
+for needed in "$copy/quenlark.exe" "$win/bin/fake-driver-installer.exe" "$linux/bin/quenlark-sim"; do
   [ -e "$needed" ] || { echo "  FAILED: $needed is missing (build it first: scripts/windows.sh, the Linux build)"; exit 1; }
 done
 
@@ -67,7 +70,8 @@ for _ in $(seq 100); do [ -L "$com5" ] && break; sleep 0.05; done
 [ -L "$com5" ] || { fail "the simulator did not start: $(cat "$work/sim.out")"; exit 1; }
 
 (cd "$app" && exec wine ./quenlark.exe >"$work/window.out" 2>&1) &
-pids+=($!)
+window=$!
+pids+=($window)
 # Within `tries` quarter seconds: a visible window titled `title`.
 shown() { # title, tries
   local i
@@ -88,6 +92,57 @@ else fail "COM5 not listed as a Quenlark programmer; the log: $(tr -d '\r' <"$lo
 if [ -n "${QUENLARK_WINDOW_SHOT:-}" ] && command -v import >/dev/null; then
   sleep 1
   import -window root "$QUENLARK_WINDOW_SHOT" && echo "  screenshot: $QUENLARK_WINDOW_SHOT"
+fi
+
+
+echo "== the driver step under wine: the installer for the reported system, from the program's folder"
+kill "$window" 2>/dev/null; wait "$window" 2>/dev/null
+wineserver -k >/dev/null 2>&1
+# No copy of the version word yet: the driver check fails at the start.
+wine reg delete 'HKCU\Software\Quenlark' /v Ver /f >/dev/null 2>&1
+driver=$work/driver
+cp -r "$copy" "$driver"
+printf 'QUENLARK-SETUP\r\nver1.0\r\n1\r\n' >"$driver/Quenlark.ini"
+# Whichever the reported system picks; the one started says which it was.
+for folder in Win8 Win7; do
+  mkdir -p "$driver/Virtual_comport_driver/$folder"
+  for name in dpinst_amd64.exe dpinst_x86.exe; do
+    cp "$win/bin/fake-driver-installer.exe" "$driver/Virtual_comport_driver/$folder/$name"
+  done
+done
+export QUENLARK_INSTALLER_MARK="Z:$work/installer-started"
+# Started from another folder: the installer is found beside the program all the same.
+(cd "$work" && exec wine "$driver/quenlark.exe" >"$work/driver.out" 2>&1) &
+window=$!
+pids+=($window)
+box=""
+for _ in $(seq 240); do
+  box=$(xdotool search --onlyvisible --name '^QUENLARK$' 2>/dev/null | head -1)
+  [ -n "$box" ] && break
+  sleep 0.25
+done
+if [ -n "$box" ]; then
+  pass "a box asks for the driver update at the start"
+  # The box may take the key only once it has the focus: Return again while it is still up.
+  for _ in $(seq 30); do
+    [ -s "$work/installer-started" ] && break
+    if xdotool search --onlyvisible --name '^QUENLARK$' >/dev/null 2>&1; then
+      xdotool windowfocus "$box" 2>/dev/null
+      xdotool key Return
+    fi
+    sleep 1
+  done
+  if [ -s "$work/installer-started" ]; then
+    pass "OK opens the driver installer without waiting: $(tr -d '\r' <"$work/installer-started")"
+  else
+    fail "no driver installer was started after OK"
+  fi
+else
+  fail "no box asked for the driver update within 60 s"
+fi
+if [ -n "${QUENLARK_DRIVER_SHOT:-}" ] && command -v import >/dev/null; then
+  sleep 1
+  import -window root "$QUENLARK_DRIVER_SHOT" && echo "  screenshot: $QUENLARK_DRIVER_SHOT"
 fi
 
 echo "Windows window program: $passed passed, $failed failed"
