@@ -35,7 +35,8 @@ std::string XdgFolder(const std::string& value, const std::string& home, const c
 constexpr const char* kNoHomeFolder = "No home folder for the user's files (HOME is unset and the user has none, or it is the root folder): ";
 
 std::string Beside(const std::string& programFolder, const std::string& relative) {
-    return std::filesystem::path(programFolder + "/" + relative).lexically_normal().string();
+    // generic_string: "/" between the parts on Windows too, as every other path of the program.
+    return std::filesystem::path(programFolder + "/" + relative).lexically_normal().generic_string();
 }
 
 std::optional<FileLayout>& Decided() {

@@ -26,6 +26,11 @@ RegularFile::RegularFile(const std::string& path, FileAccess access) {
         error_ = kSymbolicLink;
         return;
     }
+    // The read-only attribute holds for the administrator too (wine run as root would write anyway).
+    if (access != FileAccess::Read && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error_ = EACCES;
+        return;
+    }
     DWORD desired = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
     if (access == FileAccess::Write) desired = GENERIC_WRITE;

@@ -168,6 +168,9 @@ Outcome Complete(HANDLE handle, HANDLE wake, OVERLAPPED& overlapped, BOOL starte
     if (!started && GetLastError() != ERROR_IO_PENDING) return Outcome::Failed;
     const HANDLE waits[2] = {overlapped.hEvent, wake};
     if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        // A new event mask ends a pending WaitCommEvent at once (wine's polling wait notices nothing
+        // else); CancelIo ends a read.
+        SetCommMask(handle, 0);
         CancelIo(handle);
         GetOverlappedResult(handle, &overlapped, &count, TRUE);
         return Outcome::Closing;

@@ -136,6 +136,14 @@ if [ "$win_status" -eq "$linux_status" ] && [ "$(echo "$win_err" | grep -cE "$fl
 else
   fail "flood during read (Linux: exit $linux_status $(echo "$linux_err" | head -1); Windows: exit $win_status $(echo "$win_err" | head -2))"
 fi
+# A real serial line with nothing on it (wine's COM1 is /dev/ttyS0): its driver waits for events
+# by polling the modem lines, and closing the port must end that wait.
+if [ -r /dev/ttyS0 ] && [ -w /dev/ttyS0 ] && [ "$(cat /sys/class/tty/ttyS0/type 2>/dev/null)" != 0 ]; then
+  com1=$(cd "$win/bin" && timeout 60 wine ./quenlark-cli.exe identify COM1 2>&1); status=$?
+  same "nothing on a real serial line (COM1, /dev/ttyS0)" "4 ERROR : <!> COM1 - Please confirm 'Port'" "$status $com1"
+else
+  echo "  skipped: nothing on a real serial line (no usable /dev/ttyS0 here)"
+fi
 win_missing=$(cd "$win/bin" && timeout 60 wine ./quenlark-cli.exe identify COM9 2>&1); status=$?
 same "no such port" "4 ERROR : <!> Port Open Error.
 \\\\.\\COM9: missing" "$status $win_missing"
@@ -151,6 +159,17 @@ else
   start_sim "$com5" "$work/win.rec" --model TORVEK --version V-00
   out=$(cd "$portable" && timeout 60 wine ./quenlark-cli.exe identify COM5 2>&1)
   same "the portable copy runs from its folder" "TORVEK	V-00" "$out"
+  # The ports Windows names (a USB serial driver's entry in SERIALCOMM, made here by hand) and those
+  # of Quenlark.ports beside the program, each with its probe.
+  wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v '\Device\USBSER000' /t REG_SZ /d COM5 /f >/dev/null 2>&1
+  start_sim "$WINEPREFIX/dosdevices/com6" "$work/com6.rec" --model PELLWIN --version V-01
+  printf 'USBSER901 COM6\r\n' >"$portable/Quenlark.ports"
+  out=$(cd "$portable" && timeout 120 wine ./quenlark-cli.exe ports 2>&1); status=$?
+  if [ $status -eq 0 ] && echo "$out" | grep -qx "COM5	TORVEK" && echo "$out" | grep -qx "COM6	PELLWIN"; then
+    pass "ports: COM5 from the system's list and COM6 from Quenlark.ports, each with its model"
+  else
+    fail "ports (exit $status): $out"
+  fi
   if ls "$portable"/LOG/*.log >/dev/null 2>&1 || [ -n "$(ls -A "$portable/LOG" 2>/dev/null)" ]; then pass "the portable copy logs beside itself (LOG\\$(ls "$portable/LOG" | head -1))"
   else fail "the portable copy left no log beside itself"; fi
 
