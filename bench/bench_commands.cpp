@@ -1,5 +1,11 @@
 // Each page's connection, WRITE and READ against the programmer simulator over a pty: the waits the commands
 // prescribe, the wall time they take, and the CPU time the program spends meanwhile.
+// Usage: bench_commands                       every setup, each against a simulator started beside the program
+//        bench_commands --list                each setup's label, programmer and pager, tab-separated
+//        bench_commands --setup LABEL --port PORT [--no-header]
+//                                             one setup against the programmer on PORT, which plays that
+//                                             setup's programmer and pager (a Windows build under wine: the
+//                                             Linux simulator on a pseudo-terminal mapped to a COM port)
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -7,8 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "ui/DialogLayout.h"
 #include "ui/MainWindow.h"
@@ -56,13 +66,19 @@ struct Setup {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", (folder.path() + "/config").toUtf8());
-    QApplication application(argc, argv);
-    SetFileLayout(PortableLayout(folder.path().toStdString()));
-    QuietUser user;
-
+    std::string onlySetup, givenPort;
+    bool header = true;
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--list") == 0) list = true;
+        else if (std::strcmp(argv[i], "--setup") == 0 && i + 1 < argc) onlySetup = argv[++i];
+        else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) givenPort = argv[++i];
+        else if (std::strcmp(argv[i], "--no-header") == 0) header = false;
+        else {
+            std::fprintf(stderr, "usage: bench_commands [--list | --setup LABEL --port PORT [--no-header]]\n");
+            return 2;
+        }
+    }
     const Setup setups[] = {
         {"MIRALDOS", "MIRALDOS", "MIRALDOS", "MIRALDOS", false},
         {"TORVEK", "TORVEK", "TORVEK", "TORVEK", false},
@@ -70,17 +86,42 @@ int main(int argc, char** argv) {
         {"PELLWIN (select)", "MIRALDOS", "PELLWIN", "PELLWIN", true},
         {"ZUNOVEX", "ZUNOVEX", "ZUNOVEX", "ZUNOVEX", false},
     };
-    std::printf("%-18s %-6s %12s %10s %7s %8s %7s  %s\n", "page", "cmd", "prescribed ms", "wall ms", "ratio", "cpu ms",
-                "cpu %", "result");
+    if (list) {
+        for (const Setup& setup : setups) std::printf("%s\t%s\t%s\n", setup.label, setup.programmer, setup.pager);
+        return 0;
+    }
+    if (givenPort.empty() != onlySetup.empty()) {
+        std::fprintf(stderr, "bench_commands: --setup and --port go together\n");
+        return 2;
+    }
+    if (!onlySetup.empty() &&
+        std::none_of(std::begin(setups), std::end(setups), [&](const Setup& setup) { return onlySetup == setup.label; })) {
+        std::fprintf(stderr, "bench_commands: no setup %s\n", onlySetup.c_str());
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", (folder.path() + "/config").toUtf8());
+    QApplication application(argc, argv);
+    SetFileLayout(PortableLayout(folder.path().toStdString()));
+    QuietUser user;
+
+    if (header)
+        std::printf("%-18s %-6s %12s %10s %7s %8s %7s  %s\n", "page", "cmd", "prescribed ms", "wall ms", "ratio", "cpu ms",
+                    "cpu %", "result");
     for (const Setup& setup : setups) {
+        if (!onlySetup.empty() && onlySetup != setup.label) continue;
         QProcess sim;
-        sim.start(QCoreApplication::applicationDirPath() + "/quenlark-sim",
-                  {"--model", setup.programmer, "--pager", setup.pager});
-        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-            std::printf("%-18s quenlark-sim did not start\n", setup.label);
-            continue;
+        std::string port = givenPort;
+        if (port.empty()) {
+            sim.start(QCoreApplication::applicationDirPath() + "/quenlark-sim",
+                      {"--model", setup.programmer, "--pager", setup.pager});
+            if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+                std::printf("%-18s quenlark-sim did not start\n", setup.label);
+                continue;
+            }
+            port = sim.readLine().trimmed().toStdString();
         }
-        const std::string port = sim.readLine().trimmed().toStdString();
         user.selectPellwin = setup.viaSelection;
         MainWindow window;
         window.promptResponder = &user;

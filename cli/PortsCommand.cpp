@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Terminal.h"
+#include "device/DeviceMap.h"
 #include "protocol/PortProbe.h"
 #include "session/ActivityLog.h"
 #include "session/PortSearch.h"

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/Terminal.h"
+#include "device/Console.h"
 #include "device/StopSignals.h"
 #include "session/FileLayout.h"
 
@@ -43,6 +44,7 @@ void PrintUsage(FILE* to) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
+    UseBinaryStandardStreams();
     // The day's log goes where the window's goes.
     for (const std::string& problem : PrepareFileLayout(CurrentFileLayout())) PrintError(problem + "\n");
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {

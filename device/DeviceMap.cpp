@@ -49,3 +49,5 @@ std::vector<DeviceMapEntry> ReadDeviceMap(const std::vector<std::string>& portsF
     for (auto& port : SystemSerialPorts()) map.push_back(std::move(port));
     return map;
 }
+
+bool IsListablePort(const std::string& portName) { return portName.starts_with("HID") || IsSerialPortName(portName); }

@@ -14,6 +14,12 @@ void SetSystemSerialPortLister(SerialPortLister lister);
 // The system's list itself, whatever a test has set.
 std::vector<DeviceMapEntry> PlatformSerialPorts();
 
+// The listing filter: the names that are serial ports on this platform (IsSerialPortName) and HID
+// programmer names ("HID…").
+bool IsListablePort(const std::string& portName);
+// A serial port's name as this platform writes it: "tty…" or a path on Linux, "COM…" on Windows.
+bool IsSerialPortName(const std::string& portName);
+
 // The entries of each Quenlark.ports file in turn (a missing one adds none), then the system's
 // serial ports.
 std::vector<DeviceMapEntry> ReadDeviceMap(const std::vector<std::string>& portsFiles);

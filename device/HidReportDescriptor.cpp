@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "device/HidTransport.h"
+
 namespace {
 
 // Item prefixes by type and tag (HID 1.11, 6.2.2).
@@ -69,4 +71,10 @@ HidReportLengths ReportLengthsFromDescriptor(std::string_view descriptor) {
         }
     }
     return {LongestInBytes(outputBits), LongestInBytes(inputBits)};
+}
+
+HidReportLengths OrFallbackLengths(HidReportLengths lengths) {
+    if (lengths.output == 0) lengths.output = kFallbackReportLength;
+    if (lengths.input == 0) lengths.input = kFallbackReportLength;
+    return lengths;
 }

@@ -15,3 +15,7 @@ struct HidReportLengths {
 // Count bits to the report of the current Report ID (Push and Pop included). A descriptor cut off
 // inside an item counts up to that item.
 HidReportLengths ReportLengthsFromDescriptor(std::string_view descriptor);
+
+// `lengths` with kFallbackReportLength (HidTransport.h) for a direction the device gives no length
+// for: the channel then reads and writes the common 64-byte report.
+HidReportLengths OrFallbackLengths(HidReportLengths lengths);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
 #include <optional>
@@ -43,11 +42,7 @@ void PumpMessagesFor(int milliseconds) {
     if (CaughtStopSignal() == 0) {
         QEventLoop loop;
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        std::optional<QSocketNotifier> stop;
-        if (StopSignalDescriptor() >= 0) {
-            stop.emplace(StopSignalDescriptor(), QSocketNotifier::Read);
-            QObject::connect(&*stop, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-        }
+        const auto stop = NotifyOnStopSignal([&loop] { loop.quit(); });
         loop.exec(QEventLoop::AllEvents);
     }
     ThrowIfStopRequestedOutsideDispatch();

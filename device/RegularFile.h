@@ -27,9 +27,10 @@ public:
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    // The system's descriptor, for the platform's own file code.
-    int Fd() const { return fd_; }
+    bool IsOpen() const { return handle_ != kNoHandle; }
+    // The system's descriptor (POSIX) or handle (Windows), for the platform's own file code in
+    // device/ alone.
+    std::intptr_t NativeHandle() const { return handle_; }
     // The path does not exist (or, for Append, its folder does not).
     bool Absent() const { return error_ == ENOENT; }
     // Why it is not open, in words for the user.
@@ -41,7 +42,8 @@ public:
     bool Write(std::string_view bytes);
 
 private:
-    int fd_ = -1;
+    static constexpr std::intptr_t kNoHandle = -1;  // also INVALID_HANDLE_VALUE
+    std::intptr_t handle_ = kNoHandle;
     int error_ = 0;  // errno of the failure; -1: not a regular file; -2: a refused symbolic link
 };
 

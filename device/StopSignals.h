@@ -1,8 +1,12 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-// Ctrl-C (SIGINT) and SIGTERM for a program that must end through its normal path, so that the
+class QObject;
+
+// Ctrl-C (SIGINT) and SIGTERM (on Windows: Ctrl-C, Ctrl-Break and the console closing) for a program that must end through its normal path, so that the
 // port's line settings come back, its exclusivity is cleared and its lock released. The handler
 // only notes the signal and wakes the waits (nothing else is safe inside it); the next wait that
 // returns to plain code throws StopRequested, which unwinds the command like any error.
@@ -15,8 +19,9 @@ struct StopRequested {
 void CatchStopSignals();
 // The signal caught, or 0.
 int CaughtStopSignal();
-// Readable once a stop signal came; -1 before CatchStopSignals.
-int StopSignalDescriptor();
+// Calls `onStop` from this thread's event loop once a stop signal comes, while the returned object
+// lives; nullptr before CatchStopSignals.
+std::unique_ptr<QObject> NotifyOnStopSignal(std::function<void()> onStop);
 // Throws StopRequested when a signal came, unless an event loop is running on this thread: a
 // handler it dispatches must not be left by an exception, so the wait that runs that loop throws
 // once it has returned.

@@ -33,15 +33,6 @@ std::string HidProbeTextFor(const std::string& hidReply) {
     return row ? std::string(row->probeText) : "Unable to know";
 }
 
-bool IsListablePort(const std::string& portName) {
-    if (portName.starts_with("HID")) return true;
-#ifdef _WIN32
-    return portName.starts_with("COM");
-#else
-    return portName.starts_with("tty") || portName.starts_with("/");
-#endif
-}
-
 std::vector<DeviceMapEntry> PortsToExamine(const std::vector<DeviceMapEntry>& deviceMap) {
     std::vector<DeviceMapEntry> ports;
     const std::size_t count = std::min<std::size_t>(deviceMap.size(), kMaxDeviceMapEntries);

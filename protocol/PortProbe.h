@@ -16,10 +16,6 @@ std::string ProbeTextFor(const std::string& strippedReply, const std::string& de
 // anything else (the empty reply included) "Unable to know".
 std::string HidProbeTextFor(const std::string& hidReply);
 
-// The listing filter: the names that are serial ports on this platform ("COM…" on Windows; "tty…"
-// or a path on Linux) and HID programmer names ("HID…").
-bool IsListablePort(const std::string& portName);
-
 // The ports to examine, in order: at most the first ten map entries, a port equal to the one
 // examined just before skipped.
 std::vector<DeviceMapEntry> PortsToExamine(const std::vector<DeviceMapEntry>& deviceMap);

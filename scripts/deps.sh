@@ -3,7 +3,10 @@
 set -euo pipefail
 packages=(build-essential cmake pkgconf qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core fonts-nanum
-          dpkg-dev file desktop-file-utils appstream lintian python3)
+          dpkg-dev file desktop-file-utils appstream lintian python3
+          # The Windows build (scripts/windows.sh) and its tests under wine.
+          g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build googletest ccache
+          nsis zip unzip wine wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

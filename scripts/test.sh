@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole suite, headless: a plain build with the USB bench and the package check, an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the threaded link tests under ThreadSanitizer.
+# The whole suite, headless: a plain build with the USB bench, the package check and the Windows
+# build under wine, an AddressSanitizer + UndefinedBehaviorSanitizer build, and the threaded link
+# tests under ThreadSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -24,6 +25,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 bash tests/usb/run.sh build
 # The Debian package: built, validated, unpacked and started; nothing is installed.
 bash scripts/package-check.sh build
+# The Windows build (its own folder build-win), its zip and installer, and its tests under wine
+# against the Linux simulator; says SKIPPED without wine.
+bash scripts/windows.sh build-win
+bash tests/windows/run.sh build-win build
 
 # The sanitizer builds are for finding faults, not for shipping: -O1 (what the sanitizers advise)
 # and line tables only, which keep their reports readable and compile about a third faster.

@@ -1,6 +1,6 @@
 #include "session/Clock.h"
 
-#include <ctime>
+#include <QDateTime>
 
 namespace {
 std::function<LocalTime()>& TestClock() {
@@ -13,8 +13,9 @@ void SetClockForTests(std::function<LocalTime()> clock) { TestClock() = std::mov
 
 LocalTime NowLocal() {
     if (TestClock()) return TestClock()();
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+    // Qt's local time: the same reading of the system's zone on every platform.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "device/DriverSystem.h"
 #include "device/ProgrammerDevices.h"
 #include "device/RegularFile.h"
 #include "device/RootOnlyProgram.h"
@@ -81,6 +82,30 @@ std::string EndText(RuleInstallEnd end, const ProcessEnd& process, const std::st
     return reason + "\n\n" + advice;
 }
 
+// The installer for the reported system, from the program's folder (not the current one, which
+// may be any folder the program was started from).
+DeviceAccessOutcome LaunchDriverInstaller(const DeviceAccessSystem& system) {
+    const DriverInstallerChoice choice = ChooseDriverInstaller(system.windowsVersion(), system.windowsIs64Bit());
+    switch (choice.outcome) {
+    case DriverInstallerOutcome::VersionUnknown: return {DeviceAccessStep::SystemUnasked, {}};
+    case DriverInstallerOutcome::UnknownSystem: return {DeviceAccessStep::UnknownSystem, {}};
+    case DriverInstallerOutcome::Installer: break;
+    }
+    std::string fullPath;
+    switch (system.openBesideProgram(choice.path, fullPath)) {
+    case LaunchEnd::Started: return {DeviceAccessStep::DriverInstallerStarted, {}};
+    case LaunchEnd::Declined: return {DeviceAccessStep::DriverInstallerDeclined, {}};
+    case LaunchEnd::Missing:
+        return {DeviceAccessStep::DriverInstallerNotRun,
+                "The programmer's driver installer is missing:\n\n" + fullPath +
+                    "\n\nCopy the Virtual_comport_driver folder of the installation beside the program and start it again, "
+                    "or run the installer from that folder yourself."};
+    case LaunchEnd::Failed: break;
+    }
+    return {DeviceAccessStep::DriverInstallerNotRun,
+            "The programmer's driver installer could not be started:\n\n" + fullPath + "\n\nRun it yourself as administrator."};
+}
+
 }  // namespace
 
 DeviceAccessSystem RealDeviceAccessSystem() {
@@ -125,23 +150,28 @@ DeviceAccessSystem RealDeviceAccessSystem() {
         process->start();
     };
     system.rootOnlyProgram = [](const std::string& path) { return RootOnlyProgram(path); };
+    system.driverShipsAsInstaller = DriverShipsAsInstaller;
+    system.windowsVersion = ReportedWindowsVersion;
+    system.windowsIs64Bit = WindowsIs64Bit;
+    system.openBesideProgram = OpenBesideProgram;
     return system;
 }
 
-DeviceAccessStep EnsureDeviceAccess(const DeviceAccessSystem& system, const FileLayout& layout,
-                                    std::function<void(RuleInstallEnd end, const std::string& message)> ended) {
+DeviceAccessOutcome EnsureDeviceAccess(const DeviceAccessSystem& system, const FileLayout& layout,
+                                       std::function<void(RuleInstallEnd end, const std::string& message)> ended) {
+    if (system.driverShipsAsInstaller()) return LaunchDriverInstaller(system);
     bool reachable = system.rulesInstalled();
     for (const std::string& node : reachable ? system.programmerNodes() : std::vector<std::string>{})
         reachable = reachable && system.canOpen(node);
-    if (reachable) return DeviceAccessStep::Reachable;
+    if (reachable) return {DeviceAccessStep::Reachable, {}};
     // pkexec runs it as root: only an installer no one but root can change, by its real path.
     const std::optional<std::string> installer = TrustedInstaller(system, layout);
-    if (!installer) return DeviceAccessStep::ByHand;
+    if (!installer) return {DeviceAccessStep::ByHand, ManualRuleInstallText(system, layout)};
     system.run("pkexec", {*installer}, [advice = ManualRuleInstallText(system, layout), ended = std::move(ended)](const ProcessEnd& process) {
         const RuleInstallEnd end = Classify(process);
         ended(end, EndText(end, process, advice));
     });
-    return DeviceAccessStep::InstallerStarted;
+    return {DeviceAccessStep::InstallerStarted, {}};
 }
 
 std::string ManualRuleInstallText(const DeviceAccessSystem& system, const FileLayout& layout) {

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "device/DriverSystem.h"
+
 struct FileLayout;
 
 // On Linux the programmer needs no driver; what a new computer lacks is the user's access to its
-// devices, which the udev rules grant. This is the driver installation's meaning there.
+// devices, which the udev rules grant. This is the driver installation's meaning there. Where the
+// driver ships as an installer beside the program (Windows), the step launches the installer
+// ChooseDriverInstaller picks (protocol/DriverInstaller.h).
 
 // How a started program ended.
 struct ProcessEnd {
@@ -29,6 +33,11 @@ struct DeviceAccessSystem {
         run;
     // The real path of a program only root can change (device/RootOnlyProgram.h), or nullopt.
     std::function<std::optional<std::string>(const std::string& path)> rootOnlyProgram;
+    // The driver installer's side (device/DriverSystem.h).
+    std::function<bool()> driverShipsAsInstaller;
+    std::function<std::optional<WindowsVersion>()> windowsVersion;
+    std::function<bool()> windowsIs64Bit;
+    std::function<LaunchEnd(const std::string& relativePath, std::string& fullPath)> openBesideProgram;
 };
 // The real system.
 DeviceAccessSystem RealDeviceAccessSystem();
@@ -37,6 +46,12 @@ enum class DeviceAccessStep {
     Reachable,         // the rules are installed and every attached programmer opens: nothing to do
     InstallerStarted,  // pkexec runs the rule installer; the program goes on and hears of its end later
     ByHand,            // the user is told what to run by hand
+    // Where the driver ships as an installer:
+    DriverInstallerStarted,  // runs beside the program; nothing more is heard of it
+    DriverInstallerDeclined, // the user said no to the administrator's prompt: nothing is said
+    DriverInstallerNotRun,   // not started: the advice tells why and what to do
+    UnknownSystem,           // kUnknownSystemMessage in a box, then kUnknownSystemStatus on the status line
+    SystemUnasked,           // the system would not tell its version: nothing is done, nothing said
 };
 
 // How the rule installer started through pkexec ended.
@@ -48,14 +63,19 @@ enum class RuleInstallEnd {
     Failed,      // the installer failed or was killed
 };
 
-// After "You need a driver update." and OK: unless the rules are installed and every attached
+// After "You need a driver update." and OK. Where the driver ships as an installer: launches the
+// one for the reported system from the program's folder, without waiting. Elsewhere: unless the rules are installed and every attached
 // programmer can be opened, starts the layout's rule installer through pkexec, when the layout is
 // an installed one and only root can change that installer. A portable copy's installer lies in a
 // folder its user (or anyone) may write, so it is never given the administrator's password.
 // `ended` runs once, later, when InstallerStarted was returned; `message` is what to tell the user
 // (empty when there is nothing to say).
-DeviceAccessStep EnsureDeviceAccess(const DeviceAccessSystem& system, const FileLayout& layout,
-                                    std::function<void(RuleInstallEnd end, const std::string& message)> ended);
+struct DeviceAccessOutcome {
+    DeviceAccessStep step = DeviceAccessStep::Reachable;
+    std::string advice;  // for the user now: ByHand and DriverInstallerNotRun
+};
+DeviceAccessOutcome EnsureDeviceAccess(const DeviceAccessSystem& system, const FileLayout& layout,
+                                       std::function<void(RuleInstallEnd end, const std::string& message)> ended);
 
 // The advice to install the rules by hand.
 std::string ManualRuleInstallText(const DeviceAccessSystem& system, const FileLayout& layout);

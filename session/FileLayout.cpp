@@ -1,5 +1,6 @@
 #include "session/FileLayout.h"
 
+#include <QDir>
 #include <QString>
 #include <filesystem>
 
@@ -15,12 +16,12 @@ namespace {
 constexpr const char* kSettingsName = "Quenlark.ini";
 constexpr const char* kPortsName = "Quenlark.ports";
 constexpr const char* kRuleInstallerName = "quenlark-install-udev-rules";
-constexpr const char* kSystemPortsFile = "/etc/quenlark/Quenlark.ports";
 
-// A folder below which the user's files may go: an absolute path other than the root folder, which
-// a missing HOME would otherwise make of "$HOME/.config".
+// A folder below which the user's files may go: an absolute path other than the root folder (of its
+// drive, on Windows), which a missing HOME would otherwise make of "$HOME/.config".
 bool UsableBase(const std::string& folder) {
-    return folder.starts_with('/') && std::filesystem::path(folder).lexically_normal() != "/";
+    const std::filesystem::path path(folder);
+    return path.is_absolute() && path.lexically_normal() != path.root_path();
 }
 
 // An XDG variable counts only when it holds such a path; otherwise the folder is below the home
@@ -34,7 +35,8 @@ std::string XdgFolder(const std::string& value, const std::string& home, const c
 constexpr const char* kNoHomeFolder = "No home folder for the user's files (HOME is unset and the user has none, or it is the root folder): ";
 
 std::string Beside(const std::string& programFolder, const std::string& relative) {
-    return std::filesystem::path(programFolder + "/" + relative).lexically_normal().string();
+    // generic_string: "/" between the parts on Windows too, as every other path of the program.
+    return std::filesystem::path(programFolder + "/" + relative).lexically_normal().generic_string();
 }
 
 std::optional<FileLayout>& Decided() {
@@ -53,7 +55,7 @@ std::string MakeWritableFolder(const std::string& folder) {
 }  // namespace
 
 std::string UserConfigFolder(const LayoutPlaces& places) {
-    return XdgFolder(places.configHome, places.home, ".config");
+    return XdgFolder(places.configHome, places.home, places.names.configBelowHome);
 }
 
 FileLayout PortableLayout(const std::string& programFolder) {
@@ -69,18 +71,18 @@ FileLayout PortableLayout(const std::string& programFolder) {
 FileLayout ChooseFileLayout(const LayoutPlaces& places) {
     if (places.programFolderHoldsSettings) return PortableLayout(places.programFolder);
     const std::string config = UserConfigFolder(places);
-    const std::string state = XdgFolder(places.stateHome, places.home, ".local/state");
+    const std::string state = XdgFolder(places.stateHome, places.home, places.names.stateBelowHome);
+    const InstalledNames& names = places.names;
     FileLayout layout;
     layout.portable = false;
-    // <prefix>/bin/quenlark: the data and helper folders are <prefix>/share and <prefix>/libexec.
-    layout.settingsSeed = Beside(places.programFolder, std::string("../share/quenlark/") + kSettingsName);
+    layout.settingsSeed = Beside(places.programFolder, names.seedBesideProgram);
     if (!config.empty()) {
         layout.settingsFile = config + "/Quenlark/" + kSettingsName;
         layout.portsFiles.push_back(config + "/Quenlark/" + kPortsName);
     }
-    layout.portsFiles.push_back(kSystemPortsFile);
-    if (!state.empty()) layout.logFolder = state + "/quenlark/LOG";
-    layout.ruleInstaller = Beside(places.programFolder, std::string("../libexec/quenlark/") + kRuleInstallerName);
+    if (*names.systemPortsFile) layout.portsFiles.push_back(names.systemPortsFile);
+    if (!state.empty()) layout.logFolder = state + "/" + names.logBelowState;
+    if (*names.ruleInstallerBesideProgram) layout.ruleInstaller = Beside(places.programFolder, names.ruleInstallerBesideProgram);
     return layout;
 }
 
@@ -88,10 +90,12 @@ LayoutPlaces RunningPlaces() {
     LayoutPlaces places;
     places.programFolder = ExeFolder();
     places.programFolderHoldsSettings = IsRegularFile(places.programFolder + "/" + kSettingsName);
-    places.home = qEnvironmentVariable("HOME").toStdString();
+    // Windows writes its folders with backslashes; the program's paths use "/" everywhere.
+    const auto variable = [](const char* name) { return QDir::fromNativeSeparators(qEnvironmentVariable(name)).toStdString(); };
+    places.home = variable(places.names.homeVariable);
     if (places.home.empty()) places.home = HomeFromPasswordDatabase();
-    places.configHome = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
-    places.stateHome = qEnvironmentVariable("XDG_STATE_HOME").toStdString();
+    places.configHome = variable(places.names.configVariable);
+    places.stateHome = variable(places.names.stateVariable);
     return places;
 }
 

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "device/InstalledNames.h"
+
 // Where the program keeps Quenlark.ini, reads Quenlark.ports and writes LOG/. A portable copy (a
 // program folder holding its own Quenlark.ini, as the build folder does) keeps them beside the
-// program; an installed program cannot write beside itself and uses the user's XDG folders.
+// program; an installed program cannot write beside itself and uses the user's folders (the XDG
+// ones on Linux; %APPDATA% and %LOCALAPPDATA% on Windows).
 // Everything that reads or writes these files asks here.
 // Installed, the user's folders come from XDG_CONFIG_HOME and XDG_STATE_HOME or the home folder;
 // where none names a folder other than the root folder, the files kept there are not kept at all
@@ -27,6 +30,7 @@ struct LayoutPlaces {
     std::string home;        // $HOME, or the password database's home folder when HOME is unset or empty
     std::string configHome;  // $XDG_CONFIG_HOME as set (empty or relative: not set)
     std::string stateHome;   // $XDG_STATE_HOME as set
+    InstalledNames names = PlatformInstalledNames();  // the variables above are these on the platform
 };
 
 FileLayout ChooseFileLayout(const LayoutPlaces& places);

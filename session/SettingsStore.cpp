@@ -1,24 +1,13 @@
 #include "session/SettingsStore.h"
 
-#include <QSettings>
-
 #include "device/AtomicFile.h"
 #include "device/RegularFile.h"
+#include "device/VersionCopy.h"
 #include "session/FileLayout.h"
 
 namespace {
 
 const std::string& SettingsFilePath() { return CurrentFileLayout().settingsFile; }
-
-const char* kVersionKey = "Ver";
-
-// QSettings opens the file itself and would wait for good on a pipe: it gets the path only when
-// the file is a regular one or not there yet.
-bool UserStoreUsable() {
-    if (UserStorePath().empty()) return false;
-    const RegularFile file(UserStorePath(), FileAccess::Read);
-    return file.IsOpen() || file.Absent();
-}
 
 }  // namespace
 
@@ -32,10 +21,7 @@ bool SettingsStore::Load() {
     if (!file.IsOpen()) return false;
     // A settings file is three short tokens; read no more than a few of them's worth.
     tokens_ = ParseSettingsFile(file.Read(4096));
-    if (UserStoreUsable()) {
-        QSettings store(QString::fromStdString(UserStorePath()), QSettings::IniFormat);
-        registryVersion_ = store.value(kVersionKey).toString().toStdString();
-    }
+    registryVersion_ = ReadVersionCopy(UserStorePath());
     return true;
 }
 
@@ -44,15 +30,7 @@ bool SettingsStore::RecordConnection() {
     ++tokens.connectCount;
     // A file that cannot be written is left as it was; nothing is reported, as before.
     if (!SettingsFilePath().empty()) WriteFileAtomically(SettingsFilePath(), ComposeSettingsFile(tokens));
-    // A store that cannot be written is the key that cannot be created.
-    bool stored = false;
-    if (UserStoreUsable()) {
-        QSettings store(QString::fromStdString(UserStorePath()), QSettings::IniFormat);
-        store.setValue(kVersionKey, QString::fromStdString(tokens.versionToken));
-        store.sync();
-        stored = store.status() == QSettings::NoError;
-    }
-    return stored;
+    return WriteVersionCopy(UserStorePath(), tokens.versionToken);
 }
 
 bool SettingsStore::DriverCheckPasses() const {

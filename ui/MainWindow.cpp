@@ -20,6 +20,7 @@
 
 #include "device/HidRemovalWatch.h"
 #include "device/PumpMessages.h"
+#include "protocol/DriverInstaller.h"
 #include "protocol/Identify.h"
 #include "protocol/LinkWaits.h"
 #include "protocol/PagerModelDescriptor.h"
@@ -640,15 +641,18 @@ void MainWindow::OnUsbPortsCommand() { usbSerialPorts = CollectUsbSerialPorts(se
 
 void MainWindow::StartDriverInstallation() {
     if (settings.DriverCheckPasses()) return;
-    // Here the driver is the udev rules; a Windows build would launch ChooseDriverInstaller's pick.
     const FileLayout& layout = CurrentFileLayout();
     // Without waiting: the user goes on to Connection as after any driver installation, and hears
     // how the installation ended once it has.
     const QPointer<MainWindow> window(this);
-    const DeviceAccessStep step = EnsureDeviceAccess(deviceAccess, layout, [window](RuleInstallEnd, const std::string& message) {
+    const DeviceAccessOutcome outcome = EnsureDeviceAccess(deviceAccess, layout, [window](RuleInstallEnd, const std::string& message) {
         if (window && !message.empty()) prompts::Inform(window, QString::fromStdString(message));
     });
-    if (step == DeviceAccessStep::ByHand) prompts::Inform(this, QString::fromStdString(ManualRuleInstallText(deviceAccess, layout)));
+    if (outcome.step == DeviceAccessStep::UnknownSystem) {
+        prompts::Message(this, kUnknownSystemMessage);
+        SetStatusLine(kUnknownSystemStatus);
+    }
+    if (!outcome.advice.empty()) prompts::Inform(this, QString::fromStdString(outcome.advice));
 }
 
 void MainWindow::OnReceiveNotification() {

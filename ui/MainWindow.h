@@ -69,8 +69,8 @@ public:
 
     // The port check dialog opened modally (connection button, start-up driver check).
     void RunPortCheckDialog();
-    // Runs when the start-up driver check fails and the user confirms the message: gives this
-    // user access to the programmer's devices (session/DeviceAccess.h).
+    // Runs when the start-up driver check fails and the user confirms the message: installs the
+    // programmer's driver, or gives this user access to its devices (session/DeviceAccess.h).
     void StartDriverInstallation();
 
     // The function-key commands: route to the page of the session's ConnectedModel().

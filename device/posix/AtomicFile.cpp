@@ -104,10 +104,6 @@ std::optional<std::string> WriteInPlace(int fd, off_t oldSize, const std::string
 
 }  // namespace
 
-SaveWay ChooseSaveWay(bool fileExists, bool folderWritable, unsigned long links) {
-    return fileExists && (!folderWritable || links > 1) ? SaveWay::InPlace : SaveWay::Rename;
-}
-
 std::optional<std::string> WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (path.empty()) return Reason(ENOENT);
     int error = 0;
@@ -118,14 +114,14 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, const st
     // Opened for writing first, so that what a plain write would refuse is refused here too.
     RegularFile old(target, FileAccess::Write);
     struct stat info {};
-    if (old.IsOpen() && fstat(old.Fd(), &info) != 0) return Reason(errno);
+    if (old.IsOpen() && fstat(int(old.NativeHandle()), &info) != 0) return Reason(errno);
     if (!old.IsOpen() && !old.Absent()) return old.Reason();
     const bool exists = old.IsOpen();
 
     const std::string folder = FolderOf(target);
     const bool folderWritable = access(folder.c_str(), W_OK | X_OK) == 0;
     if (ChooseSaveWay(exists, folderWritable, exists ? info.st_nlink : 0) == SaveWay::InPlace)
-        return WriteInPlace(old.Fd(), info.st_size, bytes);
+        return WriteInPlace(int(old.NativeHandle()), info.st_size, bytes);
 
     // The replacement keeps the old file's permissions; a new file gets those of a plain new file.
     mode_t mode = info.st_mode & 07777;

@@ -3,3 +3,5 @@
 #include <unistd.h>
 
 bool ErrorOutputIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void UseBinaryStandardStreams() {}

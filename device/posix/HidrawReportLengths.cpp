@@ -15,7 +15,5 @@ HidReportLengths ReportLengthsOfNode(const std::string& devicePath, const std::s
         RegularFile file(sysfsRoot + "/class/hidraw/" + node + "/device/report_descriptor", FileAccess::Read);
         if (file.IsOpen()) lengths = ReportLengthsFromDescriptor(file.Read(kMaxDescriptorSize));
     }
-    if (lengths.output == 0) lengths.output = kFallbackReportLength;
-    if (lengths.input == 0) lengths.input = kFallbackReportLength;
-    return lengths;
+    return OrFallbackLengths(lengths);
 }

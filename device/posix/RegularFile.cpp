@@ -48,11 +48,11 @@ RegularFile::RegularFile(const std::string& path, FileAccess access) {
         return;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    fd_ = fd;
+    handle_ = fd;
 }
 
 RegularFile::~RegularFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ >= 0) ::close(int(handle_));
 }
 
 std::string RegularFile::Reason() const {
@@ -85,8 +85,8 @@ std::string FolderWriteProblem(const std::string& folder) {
 std::string RegularFile::Read(std::size_t limit) {
     std::string bytes(limit, '\0');
     std::size_t got = 0;
-    while (fd_ >= 0 && got < limit) {
-        const ssize_t n = ::read(fd_, bytes.data() + got, limit - got);
+    while (handle_ >= 0 && got < limit) {
+        const ssize_t n = ::read(int(handle_), bytes.data() + got, limit - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += std::size_t(n);
@@ -96,8 +96,8 @@ std::string RegularFile::Read(std::size_t limit) {
 }
 
 bool RegularFile::Write(std::string_view bytes) {
-    if (fd_ < 0) return false;
-    error_ = WriteAll(fd_, bytes);
+    if (handle_ < 0) return false;
+    error_ = WriteAll(int(handle_), bytes);
     return error_ == 0;
 }
 
@@ -116,11 +116,11 @@ int WriteAll(int fd, std::string_view bytes) {
 std::optional<FileTail> ReadFileTail(const std::string& path, std::size_t limit) {
     RegularFile file(path, FileAccess::Read);
     struct stat info {};
-    if (!file.IsOpen() || fstat(file.Fd(), &info) != 0) return std::nullopt;
+    if (!file.IsOpen() || fstat(int(file.NativeHandle()), &info) != 0) return std::nullopt;
     const auto size = std::uint64_t(std::max<off_t>(info.st_size, 0));
     FileTail tail;
     tail.skipped = size > limit ? size - limit : 0;
-    if (lseek(file.Fd(), off_t(tail.skipped), SEEK_SET) < 0) return std::nullopt;
+    if (lseek(int(file.NativeHandle()), off_t(tail.skipped), SEEK_SET) < 0) return std::nullopt;
     // What the file holds from there; it may have grown or shrunk since fstat.
     tail.bytes = file.Read(std::size_t(size - tail.skipped));
     return tail;

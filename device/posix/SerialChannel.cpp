@@ -69,42 +69,20 @@ long long NowMs() {
 
 }  // namespace
 
-// Lives on the user-interface thread and hands each posted notification on to the target. The
-// acquire here pairs with the watch thread's release after it built the event: the hand-over
-// inside Qt's queue is invisible to ThreadSanitizer, this pair is not.
-class SerialChannel::Relay : public QObject {
-public:
-    Relay(QObject* target, const std::atomic<unsigned>& published) : target_(target), published_(published) {}
-    bool event(QEvent* e) override {
-        // Before the event is touched at all. Only the watch thread posts here.
-        (void)published_.load(std::memory_order_acquire);
-        if (e->type() != kReceiveNotification && e->type() != kDeviceGoneNotification &&
-            e->type() != kChannelMessageNotification)
-            return QObject::event(e);
-        QCoreApplication::sendEvent(target_, e);
-        return true;
-    }
-
-private:
-    QObject* target_;
-    const std::atomic<unsigned>& published_;
-};
-
 struct SerialChannel::Port {
     int fd = -1;
     int wakeFd = -1;
     int writeMsPerByte = 0;
     bool owned = false;  // locked and configured by us: only then is the tty ours to reset
     std::optional<termios> before;  // the line as we found it, given back at close
-    QObject* relay = nullptr;
-    std::atomic<unsigned>* published = nullptr;
+    SerialWatchOutput* output = nullptr;
     BeforeReadHook beforeRead;
     std::string devicePath;
     std::atomic<bool> watching{false};
     std::thread watchThread;
 
     // Watch thread: hands a notification to the user-interface thread.
-    void Post(QEvent* event);
+    void Post(QEvent* event) { output->Post(event); }
 
     ~Port() {
         if (watchThread.joinable()) {
@@ -131,27 +109,8 @@ std::unique_ptr<SerialTransport> MakeSerialTransport() { return std::make_unique
 
 SerialChannel::~SerialChannel() { close(); }
 
-void SerialChannel::RelayDeleter::operator()(Relay* relay) const { delete relay; }
-
-void SerialChannel::SetNotifyTarget(QObject* target) {
-    close();  // no watch thread may post to the relay being replaced
-    relay_.reset(target ? new Relay(target, published_) : nullptr);
-}
-
-void SerialChannel::Port::Post(QEvent* event) {
-    if (!relay) {
-        delete event;
-        return;
-    }
-    published->fetch_add(1, std::memory_order_release);
-    QCoreApplication::postEvent(relay, event);
-}
 
 void SerialChannel::SetBeforeReadHook(BeforeReadHook hook) { beforeRead_ = std::move(hook); }
-
-void SerialChannel::BuffFullBoxClosed() { buffFullShown_.store(false, std::memory_order_relaxed); }
-
-unsigned long long SerialChannel::TakeDroppedReads() { return droppedReads_.exchange(0, std::memory_order_relaxed); }
 
 bool SerialChannel::running() const { return port_ != nullptr; }
 
@@ -187,8 +146,7 @@ bool SerialChannel::open(const std::string& portName, int baud, int byteSize, in
 
     auto port = std::make_unique<Port>();
     port->devicePath = devicePath_;
-    port->relay = relay_.get();
-    port->published = &published_;
+    port->output = &output_;
     port->beforeRead = beforeRead_;
     port->writeMsPerByte = 19200 / baud;
 
@@ -226,14 +184,8 @@ bool SerialChannel::open(const std::string& portName, int baud, int byteSize, in
     port->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (port->wakeFd < 0) return failed();
 
-    port->watching.store(true, std::memory_order_release);
-    try {
-        port->watchThread = std::thread([this, raw = port.get()] { WatchComm(*raw); });
-    } catch (const std::system_error& error) {
-        port->watching.store(false, std::memory_order_release);
-        openFailure_ = error.what();
+    if (!StartWatchThread(port->watchThread, port->watching, [this, raw = port.get()] { WatchComm(*raw); }))
         return false;  // the port closes with `port`
-    }
     port_ = std::move(port);
     return true;
 }
@@ -294,12 +246,7 @@ void SerialChannel::WatchComm(Port& port) {
         for (;;) {
             const ssize_t n = ::read(port.fd, buffer, sizeof buffer);
             if (n > 0) {
-                // What does not fit is dropped; while the box is up, silently.
-                if (!queue_.PushAll(buffer, static_cast<std::size_t>(n))) {
-                    droppedReads_.fetch_add(1, std::memory_order_relaxed);
-                    if (!buffFullShown_.exchange(true, std::memory_order_relaxed))
-                        port.Post(new ChannelMessageEvent(kBuffFullMessage));
-                }
+                output_.Received(buffer, static_cast<std::size_t>(n));
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;

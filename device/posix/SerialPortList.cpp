@@ -25,3 +25,5 @@ std::vector<DeviceMapEntry> PlatformSerialPorts() {
     });
     return ports;
 }
+
+bool IsSerialPortName(const std::string& portName) { return portName.starts_with("tty") || portName.starts_with("/"); }

@@ -1,5 +1,6 @@
 #include "device/StopSignals.h"
 
+#include <QSocketNotifier>
 #include <QThread>
 #include <cerrno>
 #include <csignal>
@@ -51,7 +52,12 @@ void CatchStopSignals() {
 
 int CaughtStopSignal() { return caughtSignal; }
 
-int StopSignalDescriptor() { return wakeDescriptor; }
+std::unique_ptr<QObject> NotifyOnStopSignal(std::function<void()> onStop) {
+    if (wakeDescriptor < 0) return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(wakeDescriptor, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), std::move(onStop));
+    return notifier;
+}
 
 void ThrowIfStopRequested() {
     const int signal = caughtSignal;

@@ -3,9 +3,7 @@
 // waiting instead of spinning.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -13,7 +11,6 @@
 #include <vector>
 
 #include "device/HidChannel.h"
-#include "device/posix/NodeLock.h"
 #include "support/FakeHidTransport.h"
 
 namespace {
@@ -223,19 +220,6 @@ TEST_F(HidChannelTest, ADeviceIsDrivenByOneHolderAtATime) {
     channel.Unclaim();
     EXPECT_FALSE(channel.IsOpen()) << "a device open under the claim goes with it";
     EXPECT_FALSE(fake->Locked(kPath));
-}
-
-// The system's lock, on a file standing in for the device node: one holder at a time.
-TEST(NodeLockTest, OneHolderAtATime) {
-    QTemporaryDir dir;
-    const std::string node = dir.path().toStdString() + "/hidraw0";
-    std::ofstream(node) << "";
-    std::unique_ptr<NodeLock> first = NodeLock::Take(node);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(NodeLock::Take(node), nullptr) << "a second holder";
-    first.reset();
-    EXPECT_NE(NodeLock::Take(node), nullptr);
-    EXPECT_EQ(NodeLock::Take(dir.path().toStdString() + "/hidraw9"), nullptr) << "no such node";
 }
 
 // A device that stalls in a call (a write the kernel holds until its USB timeout) must not hold

@@ -1,8 +1,8 @@
 #include "support/MainWindowFixture.h"
 
-#include <QSettings>
 #include <QTest>
 
+#include "device/VersionCopy.h"
 #include "session/SettingsStore.h"
 
 MainWindowFixture::MainWindowFixture() {
@@ -17,8 +17,7 @@ MainWindowFixture::~MainWindowFixture() {
 
 void MainWindowFixture::WriteSettings(const std::string& iniBytes, const std::string& registryVersion) {
     folder.WriteFile("Quenlark.ini", iniBytes);
-    QSettings store(QString::fromStdString(UserStorePath()), QSettings::IniFormat);
-    store.setValue("Ver", QString::fromStdString(registryVersion));
+    ASSERT_TRUE(WriteVersionCopy(UserStorePath(), registryVersion));
 }
 
 DeviceAccessSystem QuietDeviceAccess() {
@@ -27,6 +26,12 @@ DeviceAccessSystem QuietDeviceAccess() {
     system.programmerNodes = [] { return std::vector<std::string>{}; };
     system.run = [](const std::string& program, const std::vector<std::string>&, std::function<void(const ProcessEnd&)>) {
         ADD_FAILURE() << "a test started " << program;
+    };
+    // Nor launches a driver installer, on any system: the driver is the rules' kind.
+    system.driverShipsAsInstaller = [] { return false; };
+    system.openBesideProgram = [](const std::string& path, std::string&) {
+        ADD_FAILURE() << "a test opened " << path;
+        return LaunchEnd::Failed;
     };
     return system;
 }

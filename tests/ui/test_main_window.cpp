@@ -840,6 +840,69 @@ TEST_F(DriverStep, APassingDriverCheckOpensThePortCheckAndInstallsNothing) {
     EXPECT_EQ(started, std::vector<std::string>{});
 }
 
+// Where the driver ships as an installer (Windows): after "You need a driver update." and OK, the
+// installer for the reported system is opened from the program's folder without waiting; a
+// system the table does not know is told with "Unable to know" and the status line; an installer
+// that is missing or will not start is told beside the window, with its path.
+TEST_F(DriverStep, LaunchesTheInstallerForTheReportedSystem) {
+    struct Case {
+        const char* what;
+        std::optional<WindowsVersion> version;
+        bool is64Bit;
+        LaunchEnd launch;
+        QMessageBox::StandardButton answer;  // to "You need a driver update."
+        std::string opened;                  // "": nothing opened
+        QStringList messages;                // the modal boxes, in order
+        std::string status;
+        std::vector<std::string> advice;     // parts of the box beside the window; empty: none
+    };
+    const std::string win8 = "Virtual_comport_driver\\Win8\\";
+    const std::string full = "C:\\Quenlark\\" + win8 + "dpinst_amd64.exe";
+    const QStringList update{"You need a driver update."};
+    const Case cases[] = {
+        {"64-bit 6.2", WindowsVersion{6, 2}, true, LaunchEnd::Started, QMessageBox::Ok, win8 + "dpinst_amd64.exe", update, "", {}},
+        {"32-bit 6.1", WindowsVersion{6, 1}, false, LaunchEnd::Started, QMessageBox::Ok,
+         "Virtual_comport_driver\\Win7\\dpinst_x86.exe", update, "", {}},
+        {"6.0 is not in the table", WindowsVersion{6, 0}, true, LaunchEnd::Started, QMessageBox::Ok, "",
+         {"You need a driver update.", "Unable to know"}, "Window OS version not available.", {}},
+        {"the version query failed", std::nullopt, true, LaunchEnd::Started, QMessageBox::Ok, "", update, "", {}},
+        {"the installer is missing", WindowsVersion{6, 2}, true, LaunchEnd::Missing, QMessageBox::Ok, win8 + "dpinst_amd64.exe",
+         update, "", {"installer is missing", full, "Virtual_comport_driver folder"}},
+        {"the installer will not start", WindowsVersion{6, 2}, true, LaunchEnd::Failed, QMessageBox::Ok,
+         win8 + "dpinst_amd64.exe", update, "", {"could not be started", full}},
+        {"the administrator's prompt declined", WindowsVersion{6, 2}, true, LaunchEnd::Declined, QMessageBox::Ok,
+         win8 + "dpinst_amd64.exe", update, "", {}},
+        {"the user declines the update", WindowsVersion{6, 2}, true, LaunchEnd::Started, QMessageBox::Cancel, "", update, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> opened;
+        responder.messages.clear();
+        responder.answer = c.answer;
+        deviceAccess.driverShipsAsInstaller = [] { return true; };
+        deviceAccess.windowsVersion = [&c] { return c.version; };
+        deviceAccess.windowsIs64Bit = [&c] { return c.is64Bit; };
+        deviceAccess.openBesideProgram = [&](const std::string& path, std::string& fullPath) {
+            opened.push_back(path);
+            fullPath = "C:\\Quenlark\\" + path;
+            return c.launch;
+        };
+        Start();
+        EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+        EXPECT_EQ(responder.messages, c.messages);
+        EXPECT_EQ(window->StatusLine(), c.status);
+        EXPECT_TRUE(started.empty());  // no rules are installed here
+        const QList<QMessageBox*> advice = Boxes();
+        ASSERT_EQ(advice.size(), c.advice.empty() ? 0 : 1);
+        for (const std::string& part : c.advice)
+            EXPECT_NE(advice[0]->text().toStdString().find(part), std::string::npos) << part << "\nin: " << advice[0]->text().toStdString();
+        // The program goes on without waiting for the installer.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(window->Control(ids::main::kConnection)->isEnabled());
+        window.reset();
+    }
+}
+
 TEST_F(MainWindowStart, AnInstalledLayoutsFolderThatCannotBeMadeIsToldOnceAndTheStartGoesOn) {
     FileLayout layout = ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
                                           folder.Path() + "/config", folder.Path() + "/state"});
