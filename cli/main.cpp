@@ -2,7 +2,6 @@
 // as the window.
 #include <QCoreApplication>
 #include <csignal>
-#include <cstring>
 #include <string_view>
 
 #include "cli/Commands.h"
@@ -45,20 +44,21 @@ void PrintUsage(FILE* to) {
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     UseBinaryStandardStreams();
+    const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
     // The day's log goes where the window's goes.
     for (const std::string& problem : PrepareFileLayout(CurrentFileLayout())) PrintError(problem + "\n");
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (arguments.size() >= 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
         PrintUsage(stdout);
         return kExitSuccess;
     }
-    const std::string_view name = argc >= 2 ? argv[1] : "";
+    const std::string_view name = arguments.size() >= 2 ? std::string_view(arguments[1]) : "";
     for (const Subcommand& subcommand : kSubcommands) {
         if (subcommand.name != name) continue;
         // Ctrl-C and SIGTERM unwind the command, so that the port is given back as after any end.
         CatchStopSignals();
         int code = kExitSuccess;
         try {
-            code = subcommand.run(CliArguments(argv + 2, argv + argc));
+            code = subcommand.run(CliArguments(arguments.begin() + 2, arguments.end()));
         } catch (const StopRequested&) {
         }
         if (const int signal = CaughtStopSignal()) {

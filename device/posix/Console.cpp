@@ -5,3 +5,5 @@
 bool ErrorOutputIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void UseBinaryStandardStreams() {}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) { return {argv, argv + argc}; }

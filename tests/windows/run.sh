@@ -85,6 +85,8 @@ both() { # "simulator options" then -- then the command's words with PORT for th
   shift
   words=("$@")
   stop_sims
+  # The simulator appends to its record: each command's frames alone.
+  rm -f "$work/linux.rec" "$work/win.rec"
   start_sim "$linux_port" "$work/linux.rec" "${options[@]}" || return 1
   start_sim "$com5" "$work/win.rec" "${options[@]}" || return 1
   local linux_words=("${words[@]/PORT/$linux_port}") win_words=("${words[@]/PORT/COM5}")
@@ -106,6 +108,13 @@ both --model TORVEK --version V-00 -- read PORT
 same "read: the settings text and exit code as on Linux" "$linux_status $linux_out" "$win_status $win_out"
 same "read: the frames the programmer saw" "$(frames "$work/linux.rec")" "$(frames "$work/win.rec")"
 echo "$linux_out" >"$work/page.txt"
+# A folder name outside the ANSI code page (a Korean dealer's): the command line reaches the
+# program whole, and the file is written there.
+mkdir -p "$work/판매점"
+start_sim "$com5" "$work/korean.rec" --model TORVEK --version V-00
+(cd "$win/bin" && timeout 120 wine ./quenlark-cli.exe read COM5 -o "Z:$work/판매점/pager.txt" >/dev/null 2>&1); status=$?
+stop_sims
+same "read -o into a folder with a Korean name" "0 $linux_out" "$status $(cat "$work/판매점/pager.txt" 2>/dev/null)"
 
 input='\n\n'
 both --model TORVEK --version V-00 -- write PORT FILE --count 3
