@@ -9,7 +9,15 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(mkdir -p "${1:-$top/build-win}" && cd "${1:-$top/build-win}" && pwd)
-archive=${QUENLARK_QT_WINDOWS_ARCHIVE:-$top/../shared/toolchains/qt-6.4.2-mingw-x86_64.tar.gz}
+# The prepared archive sits in the team's shared folder beside the checkout; a checkout made
+# elsewhere on the same machine finds it in the workplace's own shared folder.
+archive=${QUENLARK_QT_WINDOWS_ARCHIVE:-}
+if [ -z "$archive" ]; then
+  for candidate in "$top/../shared/toolchains" /work/shared/toolchains; do
+    archive=$candidate/qt-6.4.2-mingw-x86_64.tar.gz
+    [ -f "$archive" ] && break
+  done
+fi
 triple=x86_64-w64-mingw32
 version=$(sed -n 's/^project(quenlark VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 qt=$build/qt/prefix
