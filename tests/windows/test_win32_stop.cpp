@@ -37,7 +37,9 @@ TEST(Win32Stop, CtrlCWakesTheWaitAndEndsTheCommandsWaits) {
     // Every later wait of the command ends at once with StopRequested, which unwinds it.
     EXPECT_THROW(PumpMessagesFor(60000), StopRequested);
     // Without the stop this would wait for a line typed on the console.
-    if (CaughtStopSignal() != 0) EXPECT_THROW(ReadInputLine(), StopRequested);
+    if (CaughtStopSignal() != 0) {
+        EXPECT_THROW(ReadInputLine(), StopRequested);
+    }
 }
 
 }  // namespace
