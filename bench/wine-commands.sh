@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# The Windows build's figures under wine, as scripts/bench.sh prints Linux's: the pumped wait, and
-# each page's connection, WRITE and READ against the Linux simulator on a pseudo-terminal mapped to
-# COM5 (prescribed waits, wall time, their ratio, CPU time and share); then the window program's
-# peak resident memory after start beside the Linux build's, as scripts/bench.sh takes it (offscreen,
-# 4 s after start; under wine the Linux process's VmHWM is what Windows reports as the peak working
-# set). Figures only: nothing fails on a measured time.
+# The Windows build's figures under wine, as scripts/bench.sh prints Linux's: the pumped wait (and
+# the system's own timers without Qt, to tell wine's costs from ours), and each page's connection,
+# WRITE and READ against the Linux simulator on a pseudo-terminal mapped to COM5 (prescribed waits,
+# wall time, their ratio, CPU time and share); then the window program's peak resident memory 4 s
+# after start beside the Linux build's (Linux offscreen, as scripts/bench.sh takes it; Windows on
+# Xvfb, where the Linux process's VmHWM is what wine reports as the peak working set). Figures only:
+# nothing fails on a measured time.
 # Usage: bash bench/wine-commands.sh [WINDOWS_BUILD] [LINUX_BUILD]   (default: build-win build)
 # The Windows build needs the benchmarks: cmake -S . -B build-win -DQUENLARK_BENCH=ON after
-# scripts/windows.sh, then cmake --build build-win --target bench_commands bench_pump_messages.
+# scripts/windows.sh, then cmake --build build-win --target bench_commands bench_pump_messages
+# bench_windows_timers.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 win=$(cd "${1:-$top/build-win}" && pwd)
 linux=$(cd "${2:-$top/build}" && pwd)
 command -v wine >/dev/null || { echo "wine is not installed"; exit 1; }
-for needed in "$win/bin/bench_commands.exe" "$win/bin/bench_pump_messages.exe" "$linux/bin/quenlark-sim"; do
+for needed in "$win/bin/bench_commands.exe" "$win/bin/bench_pump_messages.exe" "$win/bin/bench_windows_timers.exe" "$linux/bin/quenlark-sim"; do
   [ -e "$needed" ] || { echo "$needed is missing (see the usage at the top of $0)"; exit 1; }
 done
 
@@ -34,6 +36,8 @@ wine winecfg /v win10 >/dev/null 2>&1 || { echo "wine cannot set up a prefix"; e
 
 echo "== pumped wait (wine)"
 (cd "$win/bin" && wine ./bench_pump_messages.exe 2>/dev/null | tr -d '\r')
+echo "== the system's own timers, without Qt (wine)"
+(cd "$win/bin" && wine ./bench_windows_timers.exe 2>/dev/null | tr -d '\r')
 
 echo "== page commands against the simulator on COM5 (wine)"
 com5=$WINEPREFIX/dosdevices/com5
