@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <chrono>
 #include <optional>
 
+#include "device/LoopTimer.h"
 #include "device/StopSignals.h"
 
 namespace {
@@ -38,10 +38,10 @@ void PumpMessagesFor(int milliseconds) {
         return;
     }
     // A nested loop dispatches everything the outer loop would, and sleeps in between;
-    // a precise single shot ends it on time, a stop signal at once.
+    // a timer ends it on time, a stop signal at once.
     if (CaughtStopSignal() == 0) {
         QEventLoop loop;
-        QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        const auto timer = QuitLoopAfter(loop, milliseconds);
         const auto stop = NotifyOnStopSignal([&loop] { loop.quit(); });
         loop.exec(QEventLoop::AllEvents);
     }
