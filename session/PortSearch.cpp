@@ -46,13 +46,13 @@ PortSearchResult PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     PortSearchResult result;
     result.hidDevices = HidScan(session, HidScanMode::Listing, &sink).devices;
 
-    for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap(CurrentFileLayout().portsFiles))) {
+    for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap(session.Around().Layout().portsFiles))) {
         result.ports.push_back(entry.port);
         const std::string reply = ProbePort(session, entry.port);
         const std::string probeText = ProbeTextFor(reply, entry.deviceName);
         if (probeText == kReplugText) sink.EndConnection();
         sink.AddPortRow(probeText, entry.port);
-        LogEvent("port", probeText);
+        session.Log().Write("port", probeText);
         StepBar(kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(result.progress + step); });
         result.progress += kPortSearchWaits.barAdvance;
     }

@@ -192,7 +192,7 @@ void PortCheckDialog::RunSearch() {
 
     if (!search.Found()) {
         ShowMessage(kNothingFound);
-        LogEvent("port", kNothingFound.toStdString());
+        host_.Session().Log().Write("port", kNothingFound.toStdString());
         KillTimer(kSearchingTimer);
         status_->setText(QStringLiteral("Status : Please press 'Port search'"));
     } else {
@@ -212,7 +212,7 @@ void PortCheckDialog::RunSearch() {
 }
 
 void PortCheckDialog::OnPortSearch() {
-    LogEvent("pres", "");
+    host_.Session().Log().Write("pres", "");
     connection_->setEnabled(false);
     list_->setEnabled(false);
     for (int id : {kSearchingTimer, kReadyTimer, kConnectingTimer}) KillTimer(id);
@@ -238,7 +238,7 @@ void PortCheckDialog::OnConnectionButton() {
     }
 
     if (ticked >= 2) {
-        LogEvent("pfai", kOnlyOne.toStdString());
+        host_.Session().Log().Write("pfai", kOnlyOne.toStdString());
         ShowMessage(kOnlyOne);
         for (int row = 0; row < 30 && row < list_->rowCount(); ++row) SetRowTicked(row, false);
     } else if (selectedRow >= 0 && RowTicked(selectedRow)) {
@@ -247,14 +247,14 @@ void PortCheckDialog::OnConnectionButton() {
         chosenPort_ = port ? port->text().toStdString() : std::string();
         connection_->setEnabled(false);
         search_->setEnabled(false);
-        LogEvent("ptry", mode ? mode->text().toStdString() : std::string());
+        host_.Session().Log().Write("ptry", mode ? mode->text().toStdString() : std::string());
         KillTimer(kReadyTimer);
         statusRestart_ = true;
         ArmTimer(kConnectingTimer, kPortCheckWaits.connectingStatusMs);
         host_.ConnectToPort(chosenPort_);
     } else {
         StepBar(kPortCheckWaits.noPortBar, [this](int position) { SetProgress(position); });
-        LogEvent("pfai", kSelectPort.toStdString());
+        host_.Session().Log().Write("pfai", kSelectPort.toStdString());
         ShowMessage(kSelectPort);
     }
     SetProgress(100);

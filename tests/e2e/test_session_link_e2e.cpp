@@ -46,7 +46,7 @@ protected:
     }
 
     TempProgramFolder folder;
-    ProgrammerSession session;
+    ProgrammerSession session{MakeSerialTransport(), folder.Around()};
     SessionReceiver receiver{session, {}};
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
 };
@@ -103,7 +103,7 @@ TEST_F(SessionLink, OpenAndIdentifyGivesATypedOutcomeAndTheLinkState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A session of its own: an accepted port of the last case would open the way.
-        ProgrammerSession own;
+        ProgrammerSession own{MakeSerialTransport(), folder.Around()};
         SessionReceiver ownReceiver{own, {}};
         const std::string port = c.simulator.isEmpty() ? folder.Path() + "/no-such-port" : StartSim(c.simulator);
         std::vector<int> positions;

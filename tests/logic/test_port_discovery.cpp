@@ -117,7 +117,7 @@ TEST_F(DeviceListFile, AnOverlongLineIsSkippedWithOneWarningAndTheEntriesAfterIt
     std::vector<std::string> warnings;
     gWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
-    const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
+    const std::vector<DeviceMapEntry> map = ReadDeviceMap(folder.Around().Layout().portsFiles);
     qInstallMessageHandler(previous);
     gWarnings = nullptr;
     EXPECT_EQ(Ports(map), (std::vector<std::string>{"/tmp/first", "/tmp/second link", "/tmp/third", "ttyS0"}));
@@ -127,7 +127,7 @@ TEST_F(DeviceListFile, AnOverlongLineIsSkippedWithOneWarningAndTheEntriesAfterIt
 TEST_F(DeviceListFile, APipeInPlaceOfTheFileIsSkipped) {
     std::vector<DeviceMapEntry> map;
     const std::string path = folder.Path() + "/Quenlark.ports";
-    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { map = ReadDeviceMap(CurrentFileLayout().portsFiles); }));
+    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { map = ReadDeviceMap(folder.Around().Layout().portsFiles); }));
     EXPECT_EQ(Ports(map), std::vector<std::string>{"ttyS0"});
 }
 

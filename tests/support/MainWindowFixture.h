@@ -23,7 +23,10 @@ protected:
     std::unique_ptr<MainWindow> NewWindow();
 
     TempProgramFolder folder;
-    FixedClock clock{LocalTime{2026, 12, 12, 9, 30, 0}};
+    FixedClock clock{folder, LocalTime{2026, 12, 12, 9, 30, 0}};
+    // What NewWindow gives the window's session: the folder's layout and the clock, unless a test
+    // gives another layout.
+    Surroundings around = folder.Around();
     RecordingResponder responder;
     VirtualWaits waits;
     // The window's driver step asks this system (Start gives it to the window): no test asks the
