@@ -23,12 +23,12 @@ std::string TakeStrippedReply(ProgrammerSession& session) {
 std::string ProbePort(ProgrammerSession& session, const std::string& port) {
     if (!session.Channel().open(port, 9600, 8, 2, 0)) return {};
     session.Channel().write(IdentifyFrame());
-    PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
+    session.Wait(kPortSearchWaits.probeAnswerMs);
     std::string reply = TakeStrippedReply(session);
-    PumpMessagesFor(kPortSearchWaits.afterFirstProbeMs);
+    session.Wait(kPortSearchWaits.afterFirstProbeMs);
     if (PortSearchModel(reply).empty()) {
         session.Channel().write(IdentifyFrame());
-        PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
+        session.Wait(kPortSearchWaits.probeAnswerMs);
         reply = TakeStrippedReply(session);
     }
     session.Channel().close();
@@ -53,7 +53,7 @@ PortSearchResult PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
         if (probeText == kReplugText) sink.EndConnection();
         sink.AddPortRow(probeText, entry.port);
         session.Log().Write("port", probeText);
-        StepBar(kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(result.progress + step); });
+        StepBar(session.Waiting(), kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(result.progress + step); });
         result.progress += kPortSearchWaits.barAdvance;
     }
     return result;

@@ -39,11 +39,15 @@ public:
     // Told of every change of the link (one listener; empty: none).
     void SetLinkListener(std::function<void(LinkChange)> listener) { listener_ = std::move(listener); }
 
-    // ---- where the files are, and the activity log
+    // ---- where the files are, the activity log and the waits
     const Surroundings& Around() const { return surroundings_; }
     // A test's folder and clock, given before anything is logged or read.
     void SetSurroundings(Surroundings around) { surroundings_ = std::move(around); }
     const ActivityLog& Log() const { return surroundings_.Log(); }
+    // Every wait of the session and of what works through it passes here.
+    void Wait(int milliseconds) const { surroundings_.Wait(milliseconds); }
+    const Waits& Waiting() const { return surroundings_.Waiting(); }
+    void SetWaits(Waits waits) { surroundings_.SetWaits(std::move(waits)); }
 
     // ---- the channels and what runs on them
     SerialTransport& Channel() { return channel_; }

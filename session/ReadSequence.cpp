@@ -52,7 +52,7 @@ void Fill(const ReadTraits& traits, ProgrammerSession& session, const PageUpdate
         case ReadFillStep::FillWait: link.Wait(traits.parserFillWait); break;
         case ReadFillStep::ModeWithItsBaseIdList: page.SelectModeWithItsBaseIdList(*update.systemMode); break;
         case ReadFillStep::Mode: page.SetField(PageField::Mode, *update.systemMode); break;
-        case ReadFillStep::ModeSettle: PumpMessagesFor(kModeSettleMs); break;
+        case ReadFillStep::ModeSettle: session.Wait(kModeSettleMs); break;
         case ReadFillStep::ReadFillingOn: page.SetReadFilling(true); break;
         // While readFilling holds: no Multiple enabled and no CAPCODE box rule from here.
         case ReadFillStep::ModeEnabling: page.ApplyModeEnabling(); break;

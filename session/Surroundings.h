@@ -1,22 +1,29 @@
 #pragma once
+#include "device/PumpMessages.h"
 #include "session/ActivityLog.h"
 #include "session/FileLayout.h"
 
-// What the program takes from around itself: where its files are and the wall clock that dates
-// the log. The session holds them (the window and the command line reach them there); a test gives
-// the session its own folder and clock instead of changing anything for the whole program.
+// What the program takes from around itself: where its files are, the wall clock that dates the
+// log, and the passing of time in its waits. The session holds them (the window and the command
+// line reach them there); a test gives the session its own folder, clock and waits instead of
+// changing anything for the whole program.
 class Surroundings {
 public:
-    explicit Surroundings(FileLayout layout, WallClock clock = SystemLocalTime)
-        : layout_(std::move(layout)), log_(layout_.logFolder, std::move(clock)) {}
+    explicit Surroundings(FileLayout layout, WallClock clock = SystemLocalTime, Waits waits = {})
+        : layout_(std::move(layout)), log_(layout_.logFolder, std::move(clock)), waits_(std::move(waits)) {}
 
     const FileLayout& Layout() const { return layout_; }
     const ActivityLog& Log() const { return log_; }
     LocalTime Now() const { return log_.Now(); }
+    const Waits& Waiting() const { return waits_; }
+    void Wait(int milliseconds) const { waits_.For(milliseconds); }
+    // A test that goes on with other waits (the real ones, to talk to a simulator).
+    void SetWaits(Waits waits) { waits_ = std::move(waits); }
 
 private:
     FileLayout layout_;
     ActivityLog log_;
+    Waits waits_;
 };
 
 // The running program's: the layout chosen from its folder and the environment, once (so that a

@@ -146,8 +146,8 @@ void MainWindow::Initialise() {
         prompts::Message(this, lines.join(QLatin1Char('\n')));
     }
     LoadStoredSettings();
-    ShowSplashScreen(this);
-    PumpMessagesFor(kStartupWaits.afterSplashMs);
+    ShowSplashScreen(this, session.Waiting());
+    session.Wait(kStartupWaits.afterSplashMs);
 
     for (int id : {ids::main::kReconnect, ids::main::kConnection, ids::main::kDisconnect}) Control(id)->setEnabled(false);
     session.Channel().SetNotifyTarget(this);
@@ -503,7 +503,7 @@ void MainWindow::OnUnrecognisedReply(const std::string& port) {
     const std::string message = UnrecognisedReplyError(port);
     if (!session.Busy().Runs(BusyTask::Rechecking)) {
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ReturnToReady();
-        StepBar(kConnectWaits.unrecognisedBar, PortCheckBar(*this));
+        StepBar(session.Waiting(), kConnectWaits.unrecognisedBar, PortCheckBar(*this));
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ShowMessage(QString::fromStdString(message));
     }
     session.Log().Write("pfai", message);
@@ -585,9 +585,9 @@ void MainWindow::OnSerialDeviceGone() {
         BusyState::Hold recheck;
         Disconnect();
         session.ForgetIdentifyReply();
-        PumpMessagesFor(kReconnectWaits.afterRemovalMs);
+        session.Wait(kReconnectWaits.afterRemovalMs);
         if (!session.Channel().running()) {
-            PumpMessagesFor(kReconnectWaits.beforeRecheckMs);
+            session.Wait(kReconnectWaits.beforeRecheckMs);
             recheck = session.Busy().Start(BusyTask::Rechecking);
             if (logViewer && logViewer->isVisible()) logViewer->reject();
             if (optionDialog && optionDialog->isVisible()) optionDialog->reject();

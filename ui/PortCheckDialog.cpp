@@ -183,12 +183,12 @@ void PortCheckDialog::RunSearch() {
     const WaitSteps& startBar = kPortCheckWaits.startBar;
     for (int position = startBar.first; position <= startBar.last; ++position) {
         SetProgress(position);
-        PumpMessagesFor(host_.Session().Busy().Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
+        host_.Session().Wait(host_.Session().Busy().Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
     }
     SetProgress(kPortSearchWaits.barStart);
 
     const PortSearchResult search = SearchPorts(host_.Session(), *this);
-    StepBar(kPortCheckWaits.afterSearch, nullptr);
+    StepBar(host_.Session().Waiting(), kPortCheckWaits.afterSearch, nullptr);
 
     if (!search.Found()) {
         ShowMessage(kNothingFound);
@@ -198,11 +198,11 @@ void PortCheckDialog::RunSearch() {
     } else {
         WaitSteps foundBar = kPortCheckWaits.foundBar;
         foundBar.first = search.progress;
-        StepBar(foundBar, [this](int position) { SetProgress(position); });
+        StepBar(host_.Session().Waiting(), foundBar, [this](int position) { SetProgress(position); });
         KillTimer(kSearchingTimer);
         statusRestart_ = true;
         ArmTimer(kReadyTimer, kPortCheckWaits.readyStatusMs);
-        StepBar(kPortCheckWaits.readyBar, [this](int position) { SetProgress(position); });
+        StepBar(host_.Session().Waiting(), kPortCheckWaits.readyBar, [this](int position) { SetProgress(position); });
         connection_->setEnabled(true);
         search_->setEnabled(true);
         list_->setEnabled(true);
@@ -253,7 +253,7 @@ void PortCheckDialog::OnConnectionButton() {
         ArmTimer(kConnectingTimer, kPortCheckWaits.connectingStatusMs);
         host_.ConnectToPort(chosenPort_);
     } else {
-        StepBar(kPortCheckWaits.noPortBar, [this](int position) { SetProgress(position); });
+        StepBar(host_.Session().Waiting(), kPortCheckWaits.noPortBar, [this](int position) { SetProgress(position); });
         host_.Session().Log().Write("pfai", kSelectPort.toStdString());
         ShowMessage(kSelectPort);
     }

@@ -59,7 +59,7 @@ protected:
             return modal.exec();
         }
         if (modal.objectName() != IdName(ids::kPortCheckDialog)) return QDialog::Rejected;
-        SetWaitOverride({});
+        window->session.SetWaits({});
         auto& dialog = static_cast<PortCheckDialog&>(modal);
         auto* user = new QTimer(&dialog);
         QObject::connect(user, &QTimer::timeout, &dialog, [this, &dialog, user] {

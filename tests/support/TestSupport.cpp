@@ -41,7 +41,9 @@ void PressCloseBox(QWidget& window) {
 
 TempProgramFolder::TempProgramFolder() { QDir().mkpath(dir_.path() + QStringLiteral("/LOG")); }
 
-Surroundings TempProgramFolder::Around() const { return Surroundings(PortableLayout(Path()), clock_); }
+Surroundings TempProgramFolder::Around(Waits waits) const {
+    return Surroundings(PortableLayout(Path()), clock_, std::move(waits));
+}
 
 std::string TempProgramFolder::ReadFile(const std::string& relativePath) const {
     QFile file(QString::fromStdString(Path() + "/" + relativePath));
@@ -61,14 +63,13 @@ FixedClock::FixedClock(LocalTime time) : time_(time) {}
 
 FixedClock::FixedClock(TempProgramFolder& folder, LocalTime time) : time_(time) { folder.UseClock(Reading()); }
 
-VirtualWaits::VirtualWaits() {
-    SetWaitOverride([this](int milliseconds) {
+Waits VirtualWaits::Hook() {
+    return Waits([this](int milliseconds) {
         elapsedMs += milliseconds;
         if (onWait) onWait(milliseconds);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     });
 }
-VirtualWaits::~VirtualWaits() { SetWaitOverride({}); }
 
 PagerSettings ValidPage(const std::string& model) {
     PagerSettings s;

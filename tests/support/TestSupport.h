@@ -44,8 +44,9 @@ class TempProgramFolder {
 public:
     TempProgramFolder();
     std::string Path() const { return dir_.path().toStdString(); }
-    // The folder's layout, with the clock it was given (the system's unless a test gives one).
-    Surroundings Around() const;
+    // The folder's layout, with the clock it was given (the system's unless a test gives one) and
+    // `waits` (the real ones unless a test gives its own).
+    Surroundings Around(Waits waits = {}) const;
     ActivityLog Log() const { return Around().Log(); }
     void UseClock(WallClock clock) { clock_ = std::move(clock); }
     std::string ReadFile(const std::string& relativePath) const;
@@ -80,12 +81,12 @@ private:
     LocalTime time_;
 };
 
-// Makes PumpMessagesFor cost nothing: each wait advances a virtual clock, runs `onWait` (which
-// may deliver replies) and dispatches what is pending, without sleeping.
+// Waits that cost nothing, for the session they are given to (Hook()): each wait advances a virtual
+// clock, runs `onWait` (which may deliver replies) and dispatches what is pending, without sleeping.
+// It outlives what it is given to.
 class VirtualWaits {
 public:
-    VirtualWaits();
-    ~VirtualWaits();
+    Waits Hook();
     long long elapsedMs = 0;
     std::function<void(int milliseconds)> onWait;
 };

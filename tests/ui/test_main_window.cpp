@@ -61,7 +61,7 @@ TEST_F(MainWindowStart, StoredSettingsGiveTheTitleAndAFailedCopyIsReported) {
         }
         responder.messages.clear();
         MainWindow shown;
-        shown.session.SetSurroundings(folder.Around());
+        shown.session.SetSurroundings(around);
         shown.promptResponder = &responder;
         shown.LoadStoredSettings();
         EXPECT_EQ(shown.windowTitle().toStdString(), c.title);
@@ -246,7 +246,7 @@ protected:
                 }
         });
         closer.start(50);
-        return QuenlarkApp(folder, &responder, programFolder.Around()).Run();
+        return QuenlarkApp(folder, &responder, programFolder.Around(waits.Hook())).Run();
     }
 
     TempProgramFolder programFolder;
@@ -697,12 +697,12 @@ protected:
     // The program as a portable copy in the test's folder, or installed under <folder>/usr.
     void Place(Copy copy) {
         if (copy == Copy::Portable) {
-            around = Surroundings(PortableLayout(folder.Path()), clock.Reading());
+            around = Surroundings(PortableLayout(folder.Path()), clock.Reading(), waits.Hook());
             return;
         }
         around = Surroundings(ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
                                                 folder.Path() + "/config", folder.Path() + "/state"}),
-                              clock.Reading());
+                              clock.Reading(), waits.Hook());
         QDir().mkpath(QString::fromStdString(folder.Path() + "/usr/libexec/quenlark"));
         QFile::remove(QString::fromStdString(Installer()));
         if (copy == Copy::InstalledWithoutInstaller) return;
@@ -909,7 +909,7 @@ TEST_F(MainWindowStart, AnInstalledLayoutsFolderThatCannotBeMadeIsToldOnceAndThe
     FileLayout layout = ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
                                           folder.Path() + "/config", folder.Path() + "/state"});
     folder.WriteFile("state", "");  // a file where the state folder should be
-    around = Surroundings(layout, clock.Reading());
+    around = Surroundings(layout, clock.Reading(), waits.Hook());
     Start();
     ASSERT_EQ(responder.messages.size(), 2) << responder.messages.join(" | ").toStdString();
     EXPECT_TRUE(responder.messages[0].contains(QString::fromStdString(layout.logFolder))) << responder.messages[0].toStdString();
