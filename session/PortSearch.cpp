@@ -46,7 +46,7 @@ PortSearchResult PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     PortSearchResult result;
     result.hidDevices = HidScan(session, HidScanMode::Listing, &sink).devices;
 
-    for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap(session.Around().Layout().portsFiles))) {
+    for (const DeviceMapEntry& entry : PortsToExamine(session.Around().DeviceMap())) {
         result.ports.push_back(entry.port);
         const std::string reply = ProbePort(session, entry.port);
         const std::string probeText = ProbeTextFor(reply, entry.deviceName);

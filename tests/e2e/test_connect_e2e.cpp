@@ -28,14 +28,13 @@ class ConnectE2E : public MainWindowFixture {
 protected:
     void SetUp() override {
         // Only the simulators registered in the program folder; the machine's own ports stay out.
-        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
+        around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
         link = folder.Path() + "/programmer";
         responder.onModal = [this](QDialog& modal) { return PlayUser(modal); };
     }
     void TearDown() override {
         window.reset();
         sims.clear();
-        SetSystemSerialPortLister({});
     }
 
     // Starts quenlark-sim registered in Quenlark.ports; returns the port it prints.

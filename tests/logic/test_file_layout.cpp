@@ -69,9 +69,8 @@ protected:
         around = Surroundings(ChooseFileLayout({Path("usr/bin").toStdString(), false, Path("home").toStdString(),
                                                 Path("config").toStdString(), Path("state").toStdString()}),
                               clock.Reading());
-        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
+        around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
     }
-    ~InstalledLayout() override { SetSystemSerialPortLister({}); }
     QString Path(const QString& relative) const { return root_.path() + "/" + relative; }
     void Write(const QString& relative, const QByteArray& bytes) const {
         QFile file(Path(relative));
@@ -113,7 +112,7 @@ TEST_F(InstalledLayout, ThePortSearchReadsTheUsersDeviceList) {
     ASSERT_TRUE(QDir().mkpath(Path("config/Quenlark")));
     Write("config/Quenlark/Quenlark.ports", "USBSER900 /tmp/programmer link\n");
     Write("usr/bin/Quenlark.ports", "USBSER901 /tmp/beside-the-program\n");
-    const std::vector<DeviceMapEntry> map = ReadDeviceMap(around.Layout().portsFiles);
+    const std::vector<DeviceMapEntry> map = around.DeviceMap();
     ASSERT_FALSE(map.empty());
     EXPECT_EQ(map.front(), (DeviceMapEntry{"USBSER900", "/tmp/programmer link"}));
     for (const DeviceMapEntry& entry : map) EXPECT_NE(entry.deviceName, "USBSER901");

@@ -91,10 +91,11 @@ TEST(StatusAnimation, OneDotPerFiringBackToTheBaseAtTheLimit) {
 // Quenlark.ports in a program folder of its own, followed by one system port.
 class DeviceListFile : public ::testing::Test {
 protected:
-    DeviceListFile() {
-        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{{"Serial0", "ttyS0"}}; });
+    std::vector<DeviceMapEntry> Map() const {
+        Surroundings around = folder.Around();
+        around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{{"Serial0", "ttyS0"}}; });
+        return around.DeviceMap();
     }
-    ~DeviceListFile() override { SetSystemSerialPortLister({}); }
 
     static std::vector<std::string> Ports(const std::vector<DeviceMapEntry>& map) {
         std::vector<std::string> ports;
@@ -117,7 +118,7 @@ TEST_F(DeviceListFile, AnOverlongLineIsSkippedWithOneWarningAndTheEntriesAfterIt
     std::vector<std::string> warnings;
     gWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
-    const std::vector<DeviceMapEntry> map = ReadDeviceMap(folder.Around().Layout().portsFiles);
+    const std::vector<DeviceMapEntry> map = Map();
     qInstallMessageHandler(previous);
     gWarnings = nullptr;
     EXPECT_EQ(Ports(map), (std::vector<std::string>{"/tmp/first", "/tmp/second link", "/tmp/third", "ttyS0"}));
@@ -127,7 +128,7 @@ TEST_F(DeviceListFile, AnOverlongLineIsSkippedWithOneWarningAndTheEntriesAfterIt
 TEST_F(DeviceListFile, APipeInPlaceOfTheFileIsSkipped) {
     std::vector<DeviceMapEntry> map;
     const std::string path = folder.Path() + "/Quenlark.ports";
-    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { map = ReadDeviceMap(folder.Around().Layout().portsFiles); }));
+    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { map = Map(); }));
     EXPECT_EQ(Ports(map), std::vector<std::string>{"ttyS0"});
 }
 
