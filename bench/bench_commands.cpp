@@ -22,7 +22,7 @@
 
 #include "ui/DialogLayout.h"
 #include "ui/MainWindow.h"
-#include "session/FileLayout.h"
+#include "session/Surroundings.h"
 #include "device/PumpMessages.h"
 #include "ui/Prompts.h"
 #include "protocol/CommandTraits.h"
@@ -103,7 +103,6 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", (folder.path() + "/config").toUtf8());
     QApplication application(argc, argv);
-    SetFileLayout(PortableLayout(folder.path().toStdString()));
     QuietUser user;
 
     if (header)
@@ -124,6 +123,7 @@ int main(int argc, char** argv) {
         }
         user.selectPellwin = setup.viaSelection;
         MainWindow window;
+        window.session.SetSurroundings(Surroundings(PortableLayout(folder.path().toStdString())));
         window.promptResponder = &user;
         window.Initialise();
         for (int i = 0; i < 100 && !window.ModelPagesCreated(); ++i) PumpMessagesFor(100);

@@ -2,11 +2,14 @@
 #include <string>
 #include <vector>
 
-// One subcommand of quenlark-cli: its arguments after the subcommand's name; returns an ExitCode.
+#include "session/Surroundings.h"
+
+// One subcommand of quenlark-cli: its arguments after the subcommand's name, and where the program's
+// files are (the log among them); returns an ExitCode.
 // Each lives in cli/<Name>Command.cpp and runs inside the program's QCoreApplication.
 using CliArguments = std::vector<std::string>;
 
-int PortsCommand(const CliArguments& arguments);
-int IdentifyCommand(const CliArguments& arguments);
-int ReadCommand(const CliArguments& arguments);
-int WriteCommand(const CliArguments& arguments);
+int PortsCommand(const CliArguments& arguments, const Surroundings& around);
+int IdentifyCommand(const CliArguments& arguments, const Surroundings& around);
+int ReadCommand(const CliArguments& arguments, const Surroundings& around);
+int WriteCommand(const CliArguments& arguments, const Surroundings& around);

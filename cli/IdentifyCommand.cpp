@@ -5,12 +5,12 @@
 #include "cli/Programmer.h"
 #include "session/ActivityLog.h"
 
-int IdentifyCommand(const CliArguments& arguments) {
+int IdentifyCommand(const CliArguments& arguments, const Surroundings& around) {
     if (arguments.size() != 1 || arguments[0].empty()) return kExitUsage;
-    CliSession cli;
+    CliSession cli(around);
     ConnectResult result;
     if (const int failed = ConnectProgrammer(cli, arguments[0], result); failed != kExitSuccess) return failed;
     const std::string word = IdentifiedWord(result);
-    LogEvent("psuc", word);
+    cli.session.Log().Write("psuc", word);
     return PrintOut(word + "\t" + result.versionCode + "\n") ? kExitSuccess : kExitOutputFailed;
 }

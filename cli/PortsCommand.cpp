@@ -24,7 +24,7 @@ public:
     void SetProgress(int position) override { progress_.Show(position); }
     void EndConnection() override {
         session_.Disconnect();
-        LogEvent("disc", "");
+        session_.Log().Write("disc", "");
     }
 
     int programmers = 0;
@@ -37,9 +37,9 @@ private:
 
 }  // namespace
 
-int PortsCommand(const CliArguments& arguments) {
+int PortsCommand(const CliArguments& arguments, const Surroundings& around) {
     if (!arguments.empty()) return kExitUsage;
-    CliSession cli;
+    CliSession cli(around);
     bool found = false;
     bool outputLost = false;
     int programmers = 0;
@@ -52,7 +52,7 @@ int PortsCommand(const CliArguments& arguments) {
     }
     cli.EndExchange();
     if (!found) {
-        LogEvent("port", kNothingFoundError);
+        cli.session.Log().Write("port", kNothingFoundError);
         PrintError(std::string(kNothingFoundError) + "\n");
         return kExitNoProgrammer;
     }

@@ -6,9 +6,9 @@
 
 namespace {
 
-void Fail(const std::string& message) {
+void Fail(const ActivityLog& log, const std::string& message) {
     PrintError(message + "\n");
-    LogEvent("pfai", message);
+    log.Write("pfai", message);
 }
 
 }  // namespace
@@ -28,23 +28,23 @@ int ConnectProgrammer(CliSession& cli, const std::string& typedPort, ConnectResu
     switch (decision.next) {
         case AfterIdentify::OpenFailed:
             // The window's open failure ends the connection before it reports.
-            LogEvent("disc", "");
-            Fail(kPortOpenError);
+            cli.session.Log().Write("disc", "");
+            Fail(cli.session.Log(), kPortOpenError);
             // The window's text, then what a dealer can act on.
             PrintError(cli.session.Channel().devicePath() + ": " + cli.session.Channel().OpenFailure() + "\n");
             return kExitNoProgrammer;
         case AfterIdentify::Unrecognised:
             cli.session.Refuse();
-            Fail(UnrecognisedReplyError(port));
+            Fail(cli.session.Log(), UnrecognisedReplyError(port));
             return kExitNoProgrammer;
         case AfterIdentify::ShowModel:
         case AfterIdentify::AskModel:
             break;
     }
     if (decision.linkLost) {
-        LogEvent("psuc", IdentifiedWord(result));
-        Fail(kUsbDisabledError);
-        LogEvent("disc", "");
+        cli.session.Log().Write("psuc", IdentifiedWord(result));
+        Fail(cli.session.Log(), kUsbDisabledError);
+        cli.session.Log().Write("disc", "");
         return kExitExchangeFailed;
     }
     return kExitSuccess;
@@ -63,7 +63,7 @@ int ConnectPage(CliSession& cli, const std::string& port, const std::string& sel
         }
         session.TakeModel(session.ConnectedPort(), decision, chosen);
     }
-    LogEvent("psuc", ConnectedModelWord(session));
+    session.Log().Write("psuc", ConnectedModelWord(session));
     model = *session.ConnectedModel();
     return kExitSuccess;
 }

@@ -11,7 +11,7 @@
 #include "session/AtomicFile.h"
 #include "session/ReadSequence.h"
 
-int ReadCommand(const CliArguments& arguments) {
+int ReadCommand(const CliArguments& arguments, const Surroundings& around) {
     std::string port, selection = "MIRALDOS";
     std::optional<std::string> outputPath;  // none or "-": stdout
     for (std::size_t at = 0; at < arguments.size(); ++at) {
@@ -32,7 +32,7 @@ int ReadCommand(const CliArguments& arguments) {
     }
     if (port.empty() || (outputPath && outputPath->empty())) return kExitUsage;
 
-    CliSession cli;
+    CliSession cli(around);
     PagerModel model{};
     if (const int failed = ConnectPage(cli, port, selection, model); failed != kExitSuccess) return failed;
 

@@ -36,8 +36,9 @@ void ProgressLine::Show(int position) {
     PrintError("\r" + label_ + " " + std::to_string(position) + "%");
 }
 
-CliSession::CliSession()
-    : receiver_(session, [](const std::string& text) {
+CliSession::CliSession(Surroundings around)
+    : session(MakeSerialTransport(), std::move(around)),
+      receiver_(session, [](const std::string& text) {
           if (text != kBuffFullMessage) PrintError(text + "\n");  // said by EndExchange, with its count
       }) {}
 

@@ -27,7 +27,8 @@ private:
 // The session of a command; replies reach its ReplyText() during the waits.
 class CliSession {
 public:
-    CliSession();
+    // The session of the program's files and clock.
+    explicit CliSession(Surroundings around);
     // After each exchange: a flood it met said once, "buff full (N reads dropped)", where the
     // window shows one box until it is dismissed.
     void EndExchange();

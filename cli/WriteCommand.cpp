@@ -19,16 +19,16 @@
 namespace {
 
 // LOAD as the page runs it: the file refused whole or applied in its order, with the same log lines.
-bool LoadFile(PageModel& page, PagerModel model, const std::string& bytes, AccessLevel accessLevel) {
-    LogEvent("load", "");
+bool LoadFile(const ActivityLog& log, PageModel& page, PagerModel model, const std::string& bytes, AccessLevel accessLevel) {
+    log.Write("load", "");
     const SettingsFileLoad load = ParseSettingsTextFile(model, bytes, accessLevel);
     if (load.outcome != LoadOutcome::Loaded) {
         PrintError(load.message + "\n");
-        if (load.outcome != LoadOutcome::NotThisModel) LogEvent("load", load.message);
+        if (load.outcome != LoadOutcome::NotThisModel) log.Write("load", load.message);
         return false;
     }
     page.Load(load.update);
-    LogEvent("load", "Successfully Load");
+    log.Write("load", "Successfully Load");
     return true;
 }
 
@@ -60,7 +60,7 @@ std::optional<int> CountOf(const std::string& text) {
 
 }  // namespace
 
-int WriteCommand(const CliArguments& arguments) {
+int WriteCommand(const CliArguments& arguments, const Surroundings& around) {
     std::string port, path, selection = "MIRALDOS";
     int count = 1;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
@@ -91,13 +91,13 @@ int WriteCommand(const CliArguments& arguments) {
     }
     const std::string bytes = file.Read(kMaxSettingsFileSize + 1);
 
-    CliSession cli;
+    CliSession cli(around);
     PagerModel model{};
     if (const int failed = ConnectPage(cli, port, selection, model); failed != kExitSuccess) return failed;
 
     TerminalPage terminal(model);
     PageModel& page = terminal.page;
-    if (!LoadFile(page, model, bytes, cli.session.Access())) return kExitCheckFailed;
+    if (!LoadFile(cli.session.Log(), page, model, bytes, cli.session.Access())) return kExitCheckFailed;
 
     for (int pager = 1; pager <= count; ++pager) {
         const NextStep next = pager > 1 ? AskForNextPager(page.Settings()) : NextStep::Write;

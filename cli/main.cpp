@@ -9,14 +9,14 @@
 #include "cli/Terminal.h"
 #include "device/Console.h"
 #include "device/StopSignals.h"
-#include "session/FileLayout.h"
+#include "session/Surroundings.h"
 
 namespace {
 
 struct Subcommand {
     std::string_view name;
     std::string_view usage;
-    int (*run)(const CliArguments&);
+    int (*run)(const CliArguments&, const Surroundings&);
 };
 
 constexpr Subcommand kSubcommands[] = {
@@ -46,7 +46,8 @@ int main(int argc, char* argv[]) {
     UseBinaryStandardStreams();
     const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
     // The day's log goes where the window's goes.
-    for (const std::string& problem : PrepareFileLayout(CurrentFileLayout())) PrintError(problem + "\n");
+    const Surroundings around = RunningSurroundings();
+    for (const std::string& problem : PrepareFileLayout(around.Layout(), around.Now())) PrintError(problem + "\n");
     if (arguments.size() >= 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
         PrintUsage(stdout);
         return kExitSuccess;
@@ -58,7 +59,7 @@ int main(int argc, char* argv[]) {
         CatchStopSignals();
         int code = kExitSuccess;
         try {
-            code = subcommand.run(CliArguments(arguments.begin() + 2, arguments.end()));
+            code = subcommand.run(CliArguments(arguments.begin() + 2, arguments.end()), around);
         } catch (const StopRequested&) {
         }
         if (const int signal = CaughtStopSignal()) {

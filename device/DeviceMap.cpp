@@ -6,11 +6,6 @@
 
 namespace {
 
-SerialPortLister& CurrentLister() {
-    static SerialPortLister lister;
-    return lister;
-}
-
 // Past this the rest of a device list is not read, so that no file can stall the search.
 constexpr std::size_t kDevicePortsFileLimit = 16 * 1024 * 1024;
 
@@ -35,18 +30,11 @@ std::vector<DeviceMapEntry> ReadDevicePortsFile(const std::string& path) {
 
 }  // namespace
 
-std::vector<DeviceMapEntry> SystemSerialPorts() {
-    if (CurrentLister()) return CurrentLister()();
-    return PlatformSerialPorts();
-}
-
-void SetSystemSerialPortLister(SerialPortLister lister) { CurrentLister() = std::move(lister); }
-
-std::vector<DeviceMapEntry> ReadDeviceMap(const std::vector<std::string>& portsFiles) {
+std::vector<DeviceMapEntry> ReadDeviceMap(const std::vector<std::string>& portsFiles, const SerialPortLister& serialPorts) {
     std::vector<DeviceMapEntry> map;
     for (const std::string& path : portsFiles)
         for (auto& entry : ReadDevicePortsFile(path)) map.push_back(std::move(entry));
-    for (auto& port : SystemSerialPorts()) map.push_back(std::move(port));
+    for (auto& port : serialPorts()) map.push_back(std::move(port));
     return map;
 }
 

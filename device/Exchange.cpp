@@ -20,7 +20,7 @@ int Exchange::SendSerial(std::string_view body) {
 }
 
 bool Exchange::Wait(const WaitSteps& steps) {
-    PumpSchedule schedule;
+    PumpSchedule schedule(link_.waits);
     for (int position = steps.first; position <= steps.last; ++position) {
         if (steps.endWhenLinkDrops && link_.linkOpen && !*link_.linkOpen) {
             SetProgress(steps.last);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/PumpMessages.h"
 #include "protocol/WaitSteps.h"
 
 // What an exchange touches: the reply text, the link state and the transports of the connection;
@@ -14,6 +15,7 @@ struct ExchangeLink {
     std::function<int(const std::string& frame)> writeSerial;  // one write of the whole frame
     std::function<int(const std::string& body)> sendHid;       // the bare body; the HID channel frames it
     std::function<void(int position)> progress;                // may be absent
+    Waits waits;                                               // the session's
 };
 
 struct Reply {

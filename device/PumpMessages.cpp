@@ -9,11 +9,6 @@
 #include "device/StopSignals.h"
 
 namespace {
-WaitOverride& CurrentOverride() {
-    static WaitOverride wait;
-    return wait;
-}
-
 // How many of our own dispatches run on the stack (processEvents has no loop level of its own):
 // an event handler they call must not be left by StopRequested.
 int dispatching = 0;
@@ -29,14 +24,17 @@ void ThrowIfStopRequestedOutsideDispatch() {
 }
 }  // namespace
 
-void SetWaitOverride(WaitOverride wait) { CurrentOverride() = std::move(wait); }
+void Waits::For(int milliseconds) const {
+    if (milliseconds <= 0) return;
+    if (replacement_) {
+        replacement_(milliseconds);
+        return;
+    }
+    PumpMessagesFor(milliseconds);
+}
 
 void PumpMessagesFor(int milliseconds) {
     if (milliseconds <= 0) return;
-    if (CurrentOverride()) {
-        CurrentOverride()(milliseconds);
-        return;
-    }
     // A nested loop dispatches everything the outer loop would, and sleeps in between;
     // a timer ends it on time, a stop signal at once.
     if (CaughtStopSignal() == 0) {
@@ -50,8 +48,8 @@ void PumpMessagesFor(int milliseconds) {
 
 void PumpSchedule::Wait(int milliseconds) {
     if (milliseconds <= 0) return;
-    if (CurrentOverride()) {
-        CurrentOverride()(milliseconds);
+    if (waits_.Replaced()) {
+        waits_.For(milliseconds);
         return;
     }
     using namespace std::chrono;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "device/RegularFile.h"
-#include "session/FileLayout.h"
 
 namespace {
 
@@ -40,9 +39,8 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-std::string LogFilePath(const LocalTime& time) {
-    const std::string folder = LogFolder();
-    return folder.empty() ? std::string() : folder + "/" + LogFileName(time);
+std::string ActivityLog::FilePath(const LocalTime& time) const {
+    return folder_.empty() ? std::string() : folder_ + "/" + LogFileName(time);
 }
 
 std::string LogEntryBytes(const std::string& key, const std::string& detail, const LocalTime& time) {
@@ -60,11 +58,9 @@ std::string LogEntryBytes(const std::string& key, const std::string& detail, con
     return bytes;
 }
 
-std::string LogFolder() { return CurrentFileLayout().logFolder; }
-
-void LogEvent(const std::string& key, const std::string& detail) {
-    const LocalTime now = NowLocal();
+void ActivityLog::Write(const std::string& key, const std::string& detail) const {
+    const LocalTime now = Now();
     // A symbolic link in the day's place would send the entries to whatever it points at.
-    RegularFile file(LogFilePath(now), FileAccess::Append);
+    RegularFile file(FilePath(now), FileAccess::Append);
     file.Write(LogEntryBytes(key, detail, now));
 }

@@ -2,17 +2,7 @@
 
 #include <QDateTime>
 
-namespace {
-std::function<LocalTime()>& TestClock() {
-    static std::function<LocalTime()> clock;
-    return clock;
-}
-}  // namespace
-
-void SetClockForTests(std::function<LocalTime()> clock) { TestClock() = std::move(clock); }
-
-LocalTime NowLocal() {
-    if (TestClock()) return TestClock()();
+LocalTime SystemLocalTime() {
     // Qt's local time: the same reading of the system's zone on every platform.
     const QDateTime now = QDateTime::currentDateTime();
     const QDate date = now.date();

@@ -9,7 +9,6 @@
 #include "device/UserAccount.h"
 #include "session/LogFileName.h"
 #include "device/AtomicFile.h"
-#include "session/Clock.h"
 
 namespace {
 
@@ -37,11 +36,6 @@ constexpr const char* kNoHomeFolder = "No home folder for the user's files (HOME
 std::string Beside(const std::string& programFolder, const std::string& relative) {
     // generic_string: "/" between the parts on Windows too, as every other path of the program.
     return std::filesystem::path(programFolder + "/" + relative).lexically_normal().generic_string();
-}
-
-std::optional<FileLayout>& Decided() {
-    static std::optional<FileLayout> layout;
-    return layout;
 }
 
 // Creates `folder` with its parents; the reason it cannot be used, or "".
@@ -99,31 +93,23 @@ LayoutPlaces RunningPlaces() {
     return places;
 }
 
-const FileLayout& CurrentFileLayout() {
-    // Decided once, so that a file appearing or going while the program runs never moves the others.
-    if (!Decided()) Decided() = ChooseFileLayout(RunningPlaces());
-    return *Decided();
-}
-
-void SetFileLayout(std::optional<FileLayout> layout) { Decided() = std::move(layout); }
-
 namespace {
 
 // Today's log when a symbolic link holds its place: the log writes nothing through it.
-std::optional<std::string> LinkedDayLogProblem(const FileLayout& layout) {
-    const std::string path = layout.logFolder + "/" + LogFileName(NowLocal());
+std::optional<std::string> LinkedDayLogProblem(const FileLayout& layout, const LocalTime& today) {
+    const std::string path = layout.logFolder + "/" + LogFileName(today);
     if (!IsSymbolicLink(path)) return std::nullopt;
     return "Today's activity log " + path + " is a symbolic link: nothing is written to it.";
 }
 
 }  // namespace
 
-std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
+std::vector<std::string> PrepareFileLayout(const FileLayout& layout, const LocalTime& today) {
     std::vector<std::string> problems;
     if (layout.portable) {
         std::error_code ignored;
         std::filesystem::create_directories(layout.logFolder, ignored);
-        if (auto problem = LinkedDayLogProblem(layout)) problems.push_back(*problem);
+        if (auto problem = LinkedDayLogProblem(layout, today)) problems.push_back(*problem);
         return problems;
     }
     const std::string configFolder = std::filesystem::path(layout.settingsFile).parent_path().string();
@@ -145,7 +131,7 @@ std::vector<std::string> PrepareFileLayout(const FileLayout& layout) {
     else if (const std::string reason = MakeWritableFolder(layout.logFolder); !reason.empty())
         problems.push_back("Cannot use the folder " + layout.logFolder + " (" + reason +
                            "): the activity log is not kept.");
-    else if (auto problem = LinkedDayLogProblem(layout))
+    else if (auto problem = LinkedDayLogProblem(layout, today))
         problems.push_back(*problem);
     return problems;
 }

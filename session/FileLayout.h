@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/InstalledNames.h"
+#include "session/Clock.h"
 
 // Where the program keeps Quenlark.ini, reads Quenlark.ports and writes LOG/. A portable copy (a
 // program folder holding its own Quenlark.ini, as the build folder does) keeps them beside the
@@ -40,13 +41,9 @@ FileLayout PortableLayout(const std::string& programFolder);
 
 // The running program's places: its folder, and the environment.
 LayoutPlaces RunningPlaces();
-// The running program's layout, decided once.
-const FileLayout& CurrentFileLayout();
-// Tests put a layout of their own in place; nullopt decides afresh from the running places.
-void SetFileLayout(std::optional<FileLayout> layout);
 
 // Creates the folders the layout writes to and, installed, seeds Quenlark.ini from the data
 // folder's copy when the user has none yet. Returns one text for the user per folder that cannot
 // be created or written (none for a portable copy: its LOG folder fails silently, as it always did),
-// and one when today's log is a symbolic link, which the log refuses to write through.
-std::vector<std::string> PrepareFileLayout(const FileLayout& layout);
+// and one when `today`'s log is a symbolic link, which the log refuses to write through.
+std::vector<std::string> PrepareFileLayout(const FileLayout& layout, const LocalTime& today);

@@ -17,7 +17,7 @@ HidScanResult HidScan(ProgrammerSession& session, HidScanMode mode, PortSearchSi
         const std::string& reply = session.TakeHidReply();
         if (mode == HidScanMode::Listing) {
             if (sink) sink->AddPortRow(HidProbeTextFor(reply), "HID" + std::to_string(n + 1));
-            PumpMessagesFor(kHidIdentifyWaits.listedRowMs);
+            session.Wait(kHidIdentifyWaits.listedRowMs);
         } else if (paths[n] == session.HidDevicePath()) {
             result.devicePresent = true;
         }

@@ -23,12 +23,12 @@ std::string TakeStrippedReply(ProgrammerSession& session) {
 std::string ProbePort(ProgrammerSession& session, const std::string& port) {
     if (!session.Channel().open(port, 9600, 8, 2, 0)) return {};
     session.Channel().write(IdentifyFrame());
-    PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
+    session.Wait(kPortSearchWaits.probeAnswerMs);
     std::string reply = TakeStrippedReply(session);
-    PumpMessagesFor(kPortSearchWaits.afterFirstProbeMs);
+    session.Wait(kPortSearchWaits.afterFirstProbeMs);
     if (PortSearchModel(reply).empty()) {
         session.Channel().write(IdentifyFrame());
-        PumpMessagesFor(kPortSearchWaits.probeAnswerMs);
+        session.Wait(kPortSearchWaits.probeAnswerMs);
         reply = TakeStrippedReply(session);
     }
     session.Channel().close();
@@ -46,14 +46,14 @@ PortSearchResult PortSearch(ProgrammerSession& session, PortSearchSink& sink) {
     PortSearchResult result;
     result.hidDevices = HidScan(session, HidScanMode::Listing, &sink).devices;
 
-    for (const DeviceMapEntry& entry : PortsToExamine(ReadDeviceMap(CurrentFileLayout().portsFiles))) {
+    for (const DeviceMapEntry& entry : PortsToExamine(session.Around().DeviceMap())) {
         result.ports.push_back(entry.port);
         const std::string reply = ProbePort(session, entry.port);
         const std::string probeText = ProbeTextFor(reply, entry.deviceName);
         if (probeText == kReplugText) sink.EndConnection();
         sink.AddPortRow(probeText, entry.port);
-        LogEvent("port", probeText);
-        StepBar(kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(result.progress + step); });
+        session.Log().Write("port", probeText);
+        StepBar(session.Waiting(), kPortSearchWaits.perPortBar, [&](int step) { sink.SetProgress(result.progress + step); });
         result.progress += kPortSearchWaits.barAdvance;
     }
     return result;

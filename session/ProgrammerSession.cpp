@@ -43,6 +43,7 @@ Exchange ProgrammerSession::MakeExchange(std::function<void(int position)> progr
         return static_cast<int>(body.size());
     };
     link.progress = std::move(progress);
+    link.waits = Waiting();
     return Exchange(std::move(link));
 }
 
@@ -84,7 +85,7 @@ ConnectResult ProgrammerSession::IdentifyOnPort(const std::string& port, const s
     // The channel's device-gone notice stands for the removal registrations.
     watchedPort_ = channel_.running() ? channel_.devicePath() : std::string();
 
-    StepBar(kConnectWaits.afterOpen, progress);
+    StepBar(Waiting(), kConnectWaits.afterOpen, progress);
     SetLinkOpen(true);
     replyText_.clear();
     if (IsHidName(port))
@@ -94,7 +95,7 @@ ConnectResult ProgrammerSession::IdentifyOnPort(const std::string& port, const s
     TakeHidReply();
     // Every READ and WRITE opens the device again: none stays open (its thread polling) between.
     hid_.Release();
-    StepBar(kConnectWaits.forIdentifyReply, progress);
+    StepBar(Waiting(), kConnectWaits.forIdentifyReply, progress);
 
     const std::string taken = replyText_;
     replyText_.clear();
@@ -212,9 +213,9 @@ bool ProgrammerSession::OpenConnectedHid() {
 
 void ProgrammerSession::SendHidIdentify(const std::string& path) {
     hid_.Open(path);
-    PumpMessagesFor(kHidIdentifyWaits.openSettleMs);
+    Wait(kHidIdentifyWaits.openSettleMs);
     hid_.Send(std::string(kIdentifyBody));
-    PumpMessagesFor(kHidIdentifyWaits.answerMs);
+    Wait(kHidIdentifyWaits.answerMs);
 }
 
 const std::string& ProgrammerSession::TakeHidReply() {

@@ -11,6 +11,7 @@
 #include "protocol/ModelTraits.h"
 #include "session/BusyState.h"
 #include "session/Connect.h"
+#include "session/Surroundings.h"
 
 // What a session tells its listener about its link. The window's status line and page follow it.
 enum class LinkChange {
@@ -27,15 +28,26 @@ enum class LinkChange {
 // state changes only through the operations below.
 class ProgrammerSession {
 public:
-    // On the platform's serial port, or on the transport given (a test's fake).
+    // On the platform's serial port, or on the transport given (a test's fake); in the running
+    // program's surroundings unless others are given.
     ProgrammerSession() : ProgrammerSession(MakeSerialTransport()) {}
-    explicit ProgrammerSession(std::unique_ptr<SerialTransport> transport)
-        : serialTransport_(std::move(transport)), channel_(*serialTransport_) {}
+    explicit ProgrammerSession(std::unique_ptr<SerialTransport> transport, Surroundings around = RunningSurroundings())
+        : serialTransport_(std::move(transport)), channel_(*serialTransport_), surroundings_(std::move(around)) {}
     ProgrammerSession(const ProgrammerSession&) = delete;
     ProgrammerSession& operator=(const ProgrammerSession&) = delete;
 
     // Told of every change of the link (one listener; empty: none).
     void SetLinkListener(std::function<void(LinkChange)> listener) { listener_ = std::move(listener); }
+
+    // ---- where the files are, the activity log and the waits
+    const Surroundings& Around() const { return surroundings_; }
+    // A test's folder and clock, given before anything is logged or read.
+    void SetSurroundings(Surroundings around) { surroundings_ = std::move(around); }
+    const ActivityLog& Log() const { return surroundings_.Log(); }
+    // Every wait of the session and of what works through it passes here.
+    void Wait(int milliseconds) const { surroundings_.Wait(milliseconds); }
+    const Waits& Waiting() const { return surroundings_.Waiting(); }
+    void SetWaits(Waits waits) { surroundings_.SetWaits(std::move(waits)); }
 
     // ---- the channels and what runs on them
     SerialTransport& Channel() { return channel_; }
@@ -157,6 +169,7 @@ private:
     std::unique_ptr<SerialTransport> serialTransport_;  // before channel_, which refers to it
     SerialTransport& channel_;
     std::function<void(LinkChange)> listener_;
+    Surroundings surroundings_;
 
     std::string replyText_;
     std::optional<PagerModel> connectedModel_;

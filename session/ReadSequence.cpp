@@ -52,7 +52,7 @@ void Fill(const ReadTraits& traits, ProgrammerSession& session, const PageUpdate
         case ReadFillStep::FillWait: link.Wait(traits.parserFillWait); break;
         case ReadFillStep::ModeWithItsBaseIdList: page.SelectModeWithItsBaseIdList(*update.systemMode); break;
         case ReadFillStep::Mode: page.SetField(PageField::Mode, *update.systemMode); break;
-        case ReadFillStep::ModeSettle: PumpMessagesFor(kModeSettleMs); break;
+        case ReadFillStep::ModeSettle: session.Wait(kModeSettleMs); break;
         case ReadFillStep::ReadFillingOn: page.SetReadFilling(true); break;
         // While readFilling holds: no Multiple enabled and no CAPCODE box rule from here.
         case ReadFillStep::ModeEnabling: page.ApplyModeEnabling(); break;
@@ -75,7 +75,7 @@ ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& hos
     if (hid && !session.OpenConnectedHid()) host.ProgrammerGone();
     BusyState::Hold exchange;
     if (traits.holdsExchangeBusy) exchange = session.Busy().Start(BusyTask::Exchange);
-    LogEvent("read", "read start");
+    session.Log().Write("read", "read start");
     session.ClearReply();
     page.SetProgress(0);
 
@@ -111,7 +111,7 @@ ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& hos
     ReadResult result = ParseReadReply(model, reply, accumulator, session.Access());
     if (ModelTestPassed(result.outcome)) link.Wait(traits.afterModelTest);
     if (hid && traits.logsHidReload && ModelTestPassed(result.outcome) && result.outcome != ReadOutcome::Empty)
-        LogEvent("read", "ReLoad : " + WithoutEvery(accumulator, ConnectedModelWord(session)));
+        session.Log().Write("read", "ReLoad : " + WithoutEvery(accumulator, ConnectedModelWord(session)));
 
     // The parser: on the Mode-carrying pages only while the link is open.
     const bool parserRuns = traits.readRule == LinkRule::Always || session.LinkOpen();
@@ -124,7 +124,7 @@ ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& hos
         if (result.readSucceeded) {
             Fill(traits, session, result.update, link, page, host);
             page.ShowLogLine(std::string(kReadSucceeded));
-            if (traits.parserLogsSuccess) LogEvent("read", std::string(kReadSucceeded));
+            if (traits.parserLogsSuccess) session.Log().Write("read", std::string(kReadSucceeded));
         }
     } else if (result.outcome == ReadOutcome::Success) {
         // The link dropped before the parser could fill the page: nothing was shown, so nothing
@@ -135,7 +135,7 @@ ReadResult RunRead(ProgrammerSession& session, PageModel& page, CommandHost& hos
 
     if (result.outcome == ReadOutcome::WrongModel && traits.wrongModelResetsWriteCounter) page.ResetWriteCounter();
     page.ShowLogLine(result.message);
-    LogEvent("read", result.message);
+    session.Log().Write("read", result.message);
     if (parserRuns && session.LinkOpen()) link.Wait(traits.afterParser);
 
     page.SetReadFilling(false);

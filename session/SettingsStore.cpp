@@ -5,19 +5,14 @@
 #include "device/VersionCopy.h"
 #include "session/FileLayout.h"
 
-namespace {
-
-const std::string& SettingsFilePath() { return CurrentFileLayout().settingsFile; }
-
-}  // namespace
-
 std::string UserStorePath() {
     const std::string base = UserConfigFolder(RunningPlaces());
     return base.empty() ? std::string() : base + "/Quenlark/Quenlark.conf";
 }
 
-bool SettingsStore::Load() {
-    RegularFile file(SettingsFilePath(), FileAccess::Read);
+bool SettingsStore::Load(std::string settingsFile) {
+    settingsFile_ = std::move(settingsFile);
+    RegularFile file(settingsFile_, FileAccess::Read);
     if (!file.IsOpen()) return false;
     // A settings file is three short tokens; read no more than a few of them's worth.
     tokens_ = ParseSettingsFile(file.Read(4096));
@@ -29,7 +24,7 @@ bool SettingsStore::RecordConnection() {
     SettingsTokens& tokens = tokens_;
     ++tokens.connectCount;
     // A file that cannot be written is left as it was; nothing is reported, as before.
-    if (!SettingsFilePath().empty()) WriteFileAtomically(SettingsFilePath(), ComposeSettingsFile(tokens));
+    if (!settingsFile_.empty()) WriteFileAtomically(settingsFile_, ComposeSettingsFile(tokens));
     return WriteVersionCopy(UserStorePath(), tokens.versionToken);
 }
 

@@ -10,9 +10,9 @@
 // one; a second store reads the files afresh.
 class SettingsStore {
 public:
-    // Reads the settings file and the "Ver" copy. A missing or unreadable file changes nothing and
-    // returns false.
-    bool Load();
+    // Reads the settings file (the layout's, FileLayout.h; RecordConnection rewrites it) and the "Ver"
+    // copy. A missing or unreadable file changes nothing and returns false.
+    bool Load(std::string settingsFile);
     // count + 1, the file rewritten atomically, then the "Ver" copy. False when the per-user copy
     // could not be stored (the user is told); a settings file that cannot be written is left as it was.
     bool RecordConnection();
@@ -24,6 +24,7 @@ public:
     const std::string& RegistryVersion() const { return registryVersion_; }
 
 private:
+    std::string settingsFile_;  // "": none is kept
     SettingsTokens tokens_;
     std::string registryVersion_;
 };

@@ -33,7 +33,7 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
     };
     auto fail = [&](WriteOutcome outcome, const FailureTexts& texts) {
         WriteResult failed = show(outcome, std::string(texts.logLine));
-        LogEvent("writ", std::string(texts.detail));
+        session.Log().Write("writ", std::string(texts.detail));
         return failed;
     };
 
@@ -44,7 +44,7 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
         page.SetPageEnabled(false);
         if (hid && !session.OpenConnectedHid()) host.ProgrammerGone();
         if (traits.holdsExchangeBusy) exchange = session.Busy().Start(BusyTask::Exchange);
-        LogEvent("writ", "write satart");
+        session.Log().Write("writ", "write satart");
 
         page.SetProgress(0);
         if (runs(traits.firstWaitRule)) link.Wait(hid ? traits.firstWaitHid : traits.firstWaitSerial);
@@ -106,7 +106,7 @@ WriteResult RunWrite(ProgrammerSession& session, PageModel& page, CommandHost& h
         }
         if (!WriteSucceeded(traits, link.Take().text, hidReply)) return fail(WriteOutcome::NoSuccess, traits.noSuccess);
 
-        LogEvent("writ", "Successfully Write");
+        session.Log().Write("writ", "Successfully Write");
         WriteResult written = show(WriteOutcome::Written, "Successfully Write");
 
         // The next pager: its number and Base ID from capcode 2 as written, then plus one.

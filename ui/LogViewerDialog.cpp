@@ -33,7 +33,7 @@ QString ShortDateWithFullYear() {
 
 }  // namespace
 
-LogViewerDialog::LogViewerDialog(QWidget* parent) : QDialog(parent) {
+LogViewerDialog::LogViewerDialog(ActivityLog log, QWidget* parent) : QDialog(parent), log_(std::move(log)) {
     SetUpTemplateDialog(this, ids::kLogViewer, QStringLiteral(":: QUENLARK LOG :::"));
     DialogLayout layout(this);
 
@@ -80,7 +80,7 @@ LogViewerDialog::LogViewerDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(layout.X(309), layout.Y(207));
 
     // Opening: today's list, loaded now but shown only after the password.
-    const LocalTime today = NowLocal();
+    const LocalTime today = log_.Now();
     {
         const QSignalBlocker quiet(picker);
         picker->setDate(QDate(today.year, today.month, today.day));
@@ -99,7 +99,7 @@ bool LogViewerDialog::Reveal(const QString& password) {
 }
 
 void LogViewerDialog::ShowDay(QDate day) {
-    filePath_ = LogFilePath(LocalTime{day.year(), day.month(), day.day()});
+    filePath_ = log_.FilePath(LocalTime{day.year(), day.month(), day.day()});
     Reload();
 }
 

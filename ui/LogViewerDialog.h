@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <string>
 
+#include "session/ActivityLog.h"
+
 class LogLinesModel;
 
 // The log viewer (138): one day's activity log as a numbered list. The list is loaded as the
@@ -11,7 +13,8 @@ class LogLinesModel;
 class LogViewerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit LogViewerDialog(QWidget* parent);
+    // Shows the days of `log` (its folder and its clock's today).
+    LogViewerDialog(ActivityLog log, QWidget* parent);
 
     const LogLinesModel& Lines() const { return *lines_; }
     // The file the list shows now.
@@ -24,6 +27,7 @@ private:
     void Reload();
     void FitNumberColumn();
 
+    ActivityLog log_;
     LogLinesModel* lines_ = nullptr;
     std::string filePath_;
 };

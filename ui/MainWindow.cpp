@@ -137,8 +137,8 @@ void MainWindow::BuildControls() {
 void MainWindow::Initialise() {
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     session.SetAccessLevel(AccessLevel::Master);
-    const std::vector<std::string> folderProblems = PrepareFileLayout(CurrentFileLayout());
-    LogEvent("prog", "");
+    const std::vector<std::string> folderProblems = PrepareFileLayout(session.Around().Layout(), session.Around().Now());
+    session.Log().Write("prog", "");
     // Once per start; the program goes on without what the folder would have kept.
     if (!folderProblems.empty()) {
         QStringList lines;
@@ -146,8 +146,8 @@ void MainWindow::Initialise() {
         prompts::Message(this, lines.join(QLatin1Char('\n')));
     }
     LoadStoredSettings();
-    ShowSplashScreen(this);
-    PumpMessagesFor(kStartupWaits.afterSplashMs);
+    ShowSplashScreen(this, session.Waiting());
+    session.Wait(kStartupWaits.afterSplashMs);
 
     for (int id : {ids::main::kReconnect, ids::main::kConnection, ids::main::kDisconnect}) Control(id)->setEnabled(false);
     session.Channel().SetNotifyTarget(this);
@@ -171,7 +171,7 @@ void MainWindow::Initialise() {
 }
 
 void MainWindow::LoadStoredSettings() {
-    if (settings.Load()) setWindowTitle(QString::fromStdString(WindowTitleFor(settings.Tokens().versionToken)));
+    if (settings.Load(session.Around().Layout().settingsFile)) setWindowTitle(QString::fromStdString(WindowTitleFor(settings.Tokens().versionToken)));
 }
 
 void MainWindow::RecordConnectionAndReport() {
@@ -465,7 +465,7 @@ void MainWindow::OnOpenFailure(const std::string& port) {
     ReportToPortCheck(*this, kPortOpenError);
     Disconnect();
     if (!session.Busy().Runs(BusyTask::Rechecking) && idlePage) idlePage->ShowLogLine(QString::fromStdString(port + " The port is being used."));
-    LogEvent("pfai", kPortOpenError);
+    session.Log().Write("pfai", kPortOpenError);
 }
 
 void MainWindow::OnIdentified(const std::string& port, const IdentifyDecision& decision) {
@@ -479,7 +479,7 @@ void MainWindow::OnIdentified(const std::string& port, const IdentifyDecision& d
     const std::string word = model ? std::string(ModelWord(*model)) : std::string();
     if (decision.next == AfterIdentify::AskModel && !decision.model) prompts::Message(this, QString::fromStdString(word));
     RecordConnectionAndReport();
-    LogEvent("psuc", word);
+    session.Log().Write("psuc", word);
     session.ClearReply();
     // The status line and the model's page follow (OnLinkChanged).
     session.TakeModel(port, decision, chosen);
@@ -494,7 +494,7 @@ void MainWindow::OnIdentified(const std::string& port, const IdentifyDecision& d
     if (session.CompleteConnection(port)) return;
     // The link vanished while the reply was awaited.
     ReportToPortCheck(*this, kUsbDisabledError);
-    LogEvent("pfai", kUsbDisabledError);
+    session.Log().Write("pfai", kUsbDisabledError);
     Disconnect();
 }
 
@@ -503,10 +503,10 @@ void MainWindow::OnUnrecognisedReply(const std::string& port) {
     const std::string message = UnrecognisedReplyError(port);
     if (!session.Busy().Runs(BusyTask::Rechecking)) {
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ReturnToReady();
-        StepBar(kConnectWaits.unrecognisedBar, PortCheckBar(*this));
+        StepBar(session.Waiting(), kConnectWaits.unrecognisedBar, PortCheckBar(*this));
         if (PortCheckDialog* dialog = PortCheck(*this)) dialog->ShowMessage(QString::fromStdString(message));
     }
-    LogEvent("pfai", message);
+    session.Log().Write("pfai", message);
 }
 
 void MainWindow::Disconnect() { session.Disconnect(); }
@@ -519,7 +519,7 @@ void MainWindow::OnLinkChanged(LinkChange change) {
             if (PagerPage* page = PageForModel(session.ConnectedModel())) page->ShowLogLine(QStringLiteral("Successfully  Connected"));
             break;
         case LinkChange::Disconnected:
-            LogEvent("disc", "");
+            session.Log().Write("disc", "");
             Control(ids::main::kReconnect)->setEnabled(false);
             Control(ids::main::kDisconnect)->setEnabled(false);
             Control(ids::main::kConnection)->setEnabled(true);
@@ -547,12 +547,12 @@ void MainWindow::OnLinkChanged(LinkChange change) {
 void MainWindow::OnDisconnectButton() { Disconnect(); }
 
 void MainWindow::OnConnection() {
-    LogEvent("conn", "");
+    session.Log().Write("conn", "");
     RunPortCheckDialog();
 }
 
 void MainWindow::OnReconnect() {
-    LogEvent("reco", "");
+    session.Log().Write("reco", "");
     if (!session.Busy().MayStart(BusyTask::Searching)) return;
     session.CloseForSearch();
     Control(ids::main::kReconnect)->setEnabled(false);
@@ -585,9 +585,9 @@ void MainWindow::OnSerialDeviceGone() {
         BusyState::Hold recheck;
         Disconnect();
         session.ForgetIdentifyReply();
-        PumpMessagesFor(kReconnectWaits.afterRemovalMs);
+        session.Wait(kReconnectWaits.afterRemovalMs);
         if (!session.Channel().running()) {
-            PumpMessagesFor(kReconnectWaits.beforeRecheckMs);
+            session.Wait(kReconnectWaits.beforeRecheckMs);
             recheck = session.Busy().Start(BusyTask::Rechecking);
             if (logViewer && logViewer->isVisible()) logViewer->reject();
             if (optionDialog && optionDialog->isVisible()) optionDialog->reject();
@@ -598,11 +598,11 @@ void MainWindow::OnSerialDeviceGone() {
             if (checkUsbDialog == dialog) delete dialog;
         }
         if (session.HidMode()) {
-            LogEvent("usbd", "Reconnect success");
+            session.Log().Write("usbd", "Reconnect success");
         } else if (!session.Channel().running()) {
             session.LoseLink();
             prompts::Message(this, kUsbDisabledMessage);
-            LogEvent("usbd", "");
+            session.Log().Write("usbd", "");
         }
     }
     OnHidDeviceGone();
@@ -632,7 +632,7 @@ static void OnHidRemovalNotice(MainWindow& window) {
     if (!window.session.HidMode()) return;
     if (HidProgrammerStillThere(window.session, PortCheck(window))) return;
     prompts::Message(&window, kUsbDisabledMessage);
-    LogEvent("usbd", "");
+    window.session.Log().Write("usbd", "");
     window.Disconnect();
     window.session.Hid().Release();
 }
@@ -641,7 +641,7 @@ void MainWindow::OnUsbPortsCommand() { usbSerialPorts = CollectUsbSerialPorts(se
 
 void MainWindow::StartDriverInstallation() {
     if (settings.DriverCheckPasses()) return;
-    const FileLayout& layout = CurrentFileLayout();
+    const FileLayout& layout = session.Around().Layout();
     // Without waiting: the user goes on to Connection as after any driver installation, and hears
     // how the installation ended once it has.
     const QPointer<MainWindow> window(this);
@@ -669,7 +669,7 @@ void MainWindow::OnReceiveNotification() {
 }
 
 void MainWindow::OpenLogViewer() {
-    auto* dialog = new LogViewerDialog(this);
+    auto* dialog = new LogViewerDialog(session.Log(), this);
     logViewer = dialog;
     prompts::RunModal(*dialog);
     // Every opening starts again at the password and today's list.

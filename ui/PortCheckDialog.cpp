@@ -183,26 +183,26 @@ void PortCheckDialog::RunSearch() {
     const WaitSteps& startBar = kPortCheckWaits.startBar;
     for (int position = startBar.first; position <= startBar.last; ++position) {
         SetProgress(position);
-        PumpMessagesFor(host_.Session().Busy().Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
+        host_.Session().Wait(host_.Session().Busy().Runs(BusyTask::Exchange) ? kPortCheckWaits.startStepBusyMs : startBar.milliseconds);
     }
     SetProgress(kPortSearchWaits.barStart);
 
     const PortSearchResult search = SearchPorts(host_.Session(), *this);
-    StepBar(kPortCheckWaits.afterSearch, nullptr);
+    StepBar(host_.Session().Waiting(), kPortCheckWaits.afterSearch, nullptr);
 
     if (!search.Found()) {
         ShowMessage(kNothingFound);
-        LogEvent("port", kNothingFound.toStdString());
+        host_.Session().Log().Write("port", kNothingFound.toStdString());
         KillTimer(kSearchingTimer);
         status_->setText(QStringLiteral("Status : Please press 'Port search'"));
     } else {
         WaitSteps foundBar = kPortCheckWaits.foundBar;
         foundBar.first = search.progress;
-        StepBar(foundBar, [this](int position) { SetProgress(position); });
+        StepBar(host_.Session().Waiting(), foundBar, [this](int position) { SetProgress(position); });
         KillTimer(kSearchingTimer);
         statusRestart_ = true;
         ArmTimer(kReadyTimer, kPortCheckWaits.readyStatusMs);
-        StepBar(kPortCheckWaits.readyBar, [this](int position) { SetProgress(position); });
+        StepBar(host_.Session().Waiting(), kPortCheckWaits.readyBar, [this](int position) { SetProgress(position); });
         connection_->setEnabled(true);
         search_->setEnabled(true);
         list_->setEnabled(true);
@@ -212,7 +212,7 @@ void PortCheckDialog::RunSearch() {
 }
 
 void PortCheckDialog::OnPortSearch() {
-    LogEvent("pres", "");
+    host_.Session().Log().Write("pres", "");
     connection_->setEnabled(false);
     list_->setEnabled(false);
     for (int id : {kSearchingTimer, kReadyTimer, kConnectingTimer}) KillTimer(id);
@@ -238,7 +238,7 @@ void PortCheckDialog::OnConnectionButton() {
     }
 
     if (ticked >= 2) {
-        LogEvent("pfai", kOnlyOne.toStdString());
+        host_.Session().Log().Write("pfai", kOnlyOne.toStdString());
         ShowMessage(kOnlyOne);
         for (int row = 0; row < 30 && row < list_->rowCount(); ++row) SetRowTicked(row, false);
     } else if (selectedRow >= 0 && RowTicked(selectedRow)) {
@@ -247,14 +247,14 @@ void PortCheckDialog::OnConnectionButton() {
         chosenPort_ = port ? port->text().toStdString() : std::string();
         connection_->setEnabled(false);
         search_->setEnabled(false);
-        LogEvent("ptry", mode ? mode->text().toStdString() : std::string());
+        host_.Session().Log().Write("ptry", mode ? mode->text().toStdString() : std::string());
         KillTimer(kReadyTimer);
         statusRestart_ = true;
         ArmTimer(kConnectingTimer, kPortCheckWaits.connectingStatusMs);
         host_.ConnectToPort(chosenPort_);
     } else {
-        StepBar(kPortCheckWaits.noPortBar, [this](int position) { SetProgress(position); });
-        LogEvent("pfai", kSelectPort.toStdString());
+        StepBar(host_.Session().Waiting(), kPortCheckWaits.noPortBar, [this](int position) { SetProgress(position); });
+        host_.Session().Log().Write("pfai", kSelectPort.toStdString());
         ShowMessage(kSelectPort);
     }
     SetProgress(100);

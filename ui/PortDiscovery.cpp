@@ -9,7 +9,7 @@ std::vector<std::string> CollectUsbSerialPorts(const ProgrammerSession& session)
     constexpr std::size_t kKept = 30;
     std::vector<std::string> ports;
     if (session.Channel().running()) return ports;
-    const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
+    const std::vector<DeviceMapEntry> map = session.Around().DeviceMap();
     const std::size_t count = std::min<std::size_t>(map.size(), kMaxDeviceMapEntries);
     for (std::size_t index = 0; index < count && ports.size() < kKept; ++index) {
         if (!map[index].deviceName.starts_with("USBSER")) continue;

@@ -8,8 +8,8 @@
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 
-QuenlarkApp::QuenlarkApp(QString lockFolder, prompts::Responder* responder)
-    : lockFolder_(std::move(lockFolder)), responder_(responder) {}
+QuenlarkApp::QuenlarkApp(QString lockFolder, prompts::Responder* responder, Surroundings around)
+    : lockFolder_(std::move(lockFolder)), responder_(responder), around_(std::move(around)) {}
 
 QString QuenlarkApp::DefaultLockFolder() {
     // Qt gives no runtime folder when the one it would use belongs to someone else.
@@ -37,6 +37,7 @@ int QuenlarkApp::Run() {
         return 1;
     }
     MainWindow mainWindow;
+    mainWindow.session.SetSurroundings(around_);
     mainWindow.promptResponder = responder_;
     mainWindow.Initialise();
     mainWindow.exec();

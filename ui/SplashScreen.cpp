@@ -175,9 +175,9 @@ bool SplashScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ShowSplashScreen(QWidget* owner) {
+void ShowSplashScreen(QWidget* owner, const Waits& waits) {
     const bool fades = WindowSystemFades();
     auto* splash = new SplashScreen(owner, QPixmap(QStringLiteral(":/splash.png")), fades);
     splash->Start();
-    if (fades) PumpMessagesFor(SplashTimeline(true).front().lengthMs);
+    if (fades) waits.For(SplashTimeline(true).front().lengthMs);
 }

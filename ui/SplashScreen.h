@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "device/PumpMessages.h"
+
 // Pixels of exactly this colour are cut out of the splash window's shape.
 inline constexpr QRgb kSplashCutOutColour = qRgb(255, 0, 255);
 
@@ -75,5 +77,5 @@ private:
 };
 
 // Creates and starts the splash over `owner` with the program's picture. While it fades in the
-// caller waits, as the fade belongs to start-up before the main window's own wait.
-void ShowSplashScreen(QWidget* owner);
+// caller waits (on `waits`), as the fade belongs to start-up before the main window's own wait.
+void ShowSplashScreen(QWidget* owner, const Waits& waits);

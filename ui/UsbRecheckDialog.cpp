@@ -51,7 +51,7 @@ void UsbRecheckDialog::timerEvent(QTimerEvent* event) {
 void UsbRecheckDialog::OnCheckTimer() {
     if (checkTimer_) killTimer(checkTimer_);
     checkTimer_ = 0;
-    StepBar(kReconnectWaits.recheckBar, [this](int position) { progress_->setValue(position); });
+    StepBar(host_.Session().Waiting(), kReconnectWaits.recheckBar, [this](int position) { progress_->setValue(position); });
     const ProgrammerSession& session = host_.Session();
     if (session.IdentifyDone() && !session.Busy().Runs(BusyTask::Exchange)) host_.ConnectToPort(session.ConnectedPort());
     reject();

@@ -127,7 +127,7 @@ protected:
     }
 
     // The machine's own serial ports are examined after the registered ones.
-    static bool MachineHasSerialPorts() { return !SystemSerialPorts().empty(); }
+    static bool MachineHasSerialPorts() { return !PlatformSerialPorts().empty(); }
 
     TempProgramFolder folder;
     QString cli;

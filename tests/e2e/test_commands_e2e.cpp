@@ -41,7 +41,7 @@ protected:
     // Starts the window and quenlark-sim; returns the simulator's port. Waits are real from here on.
     std::string StartWithSim(const QStringList& arguments) {
         Start();
-        SetWaitOverride({});
+        window->session.SetWaits({});
         sim.Start(arguments);
         return sim.Port();
     }

@@ -28,14 +28,13 @@ class ConnectE2E : public MainWindowFixture {
 protected:
     void SetUp() override {
         // Only the simulators registered in the program folder; the machine's own ports stay out.
-        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
+        around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
         link = folder.Path() + "/programmer";
         responder.onModal = [this](QDialog& modal) { return PlayUser(modal); };
     }
     void TearDown() override {
         window.reset();
         sims.clear();
-        SetSystemSerialPortLister({});
     }
 
     // Starts quenlark-sim registered in Quenlark.ports; returns the port it prints.
@@ -59,7 +58,7 @@ protected:
             return modal.exec();
         }
         if (modal.objectName() != IdName(ids::kPortCheckDialog)) return QDialog::Rejected;
-        SetWaitOverride({});
+        window->session.SetWaits({});
         auto& dialog = static_cast<PortCheckDialog&>(modal);
         auto* user = new QTimer(&dialog);
         QObject::connect(user, &QTimer::timeout, &dialog, [this, &dialog, user] {

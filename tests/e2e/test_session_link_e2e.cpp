@@ -31,13 +31,12 @@ public:
 
 class SessionLink : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Only the simulators registered in the program folder; the machine's own ports stay out.
-        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
-    }
-    void TearDown() override {
-        sims.clear();
-        SetSystemSerialPortLister({});
+    void TearDown() override { sims.clear(); }
+    // The program folder's, with only the simulators registered there: the machine's own ports stay out.
+    Surroundings Around() const {
+        Surroundings around = folder.Around();
+        around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
+        return around;
     }
     std::string StartSim(const QStringList& arguments) {
         sims.push_back(std::make_unique<SimulatorProcess>(folder.Path(), "quenlark-sim-" + std::to_string(sims.size() + 1)));
@@ -46,7 +45,7 @@ protected:
     }
 
     TempProgramFolder folder;
-    ProgrammerSession session;
+    ProgrammerSession session{MakeSerialTransport(), Around()};
     SessionReceiver receiver{session, {}};
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
 };
@@ -103,7 +102,7 @@ TEST_F(SessionLink, OpenAndIdentifyGivesATypedOutcomeAndTheLinkState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A session of its own: an accepted port of the last case would open the way.
-        ProgrammerSession own;
+        ProgrammerSession own{MakeSerialTransport(), Around()};
         SessionReceiver ownReceiver{own, {}};
         const std::string port = c.simulator.isEmpty() ? folder.Path() + "/no-such-port" : StartSim(c.simulator);
         std::vector<int> positions;

@@ -33,7 +33,7 @@ protected:
 
     TempProgramFolder folder;
     VirtualWaits waits;
-    CliSession cli;
+    CliSession cli{folder.Around(waits.Hook())};
     std::shared_ptr<FakeHidTransport> fake = std::make_shared<FakeHidTransport>();
 };
 
@@ -97,7 +97,7 @@ TEST_F(CliOverHid, AProgrammerInUseGivesThePortOpenError) {
     Plug("/dev/hidraw0", 0x0483, PagerModel::Torvek);
     PagerModel model{};
     {
-        CliSession holder;
+        CliSession holder{folder.Around(waits.Hook())};
         holder.session.Hid().UseTransport(fake);
         fake->Watch(&holder.session.Hid());
         ASSERT_EQ(ConnectPage(holder, "HID1", "MIRALDOS", model), kExitSuccess);

@@ -103,7 +103,7 @@ public:  // the rows' changes reach the link
     TempProgramFolder folder;
     VirtualWaits waits;
     std::shared_ptr<FakeHidTransport> fake = std::make_shared<FakeHidTransport>();
-    ProgrammerSession session;
+    ProgrammerSession session{MakeSerialTransport(), folder.Around(waits.Hook())};
 };
 
 SimOptions WithWrongModel(std::string word) {

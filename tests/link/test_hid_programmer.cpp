@@ -62,7 +62,7 @@ protected:
     TempProgramFolder folder;
     VirtualWaits waits;
     std::shared_ptr<FakeHidTransport> fake = std::make_shared<FakeHidTransport>();
-    ProgrammerSession session;
+    ProgrammerSession session{MakeSerialTransport(), folder.Around(waits.Hook())};
     RecordingSink sink;
 };
 

@@ -53,10 +53,10 @@ TEST(ActivityLog, FileNameAndHoursAreZeroFilled) {
 
 TEST(ActivityLog, ProgramStartOpensANewBlockEvenAtTheTopOfANewFile) {
     TempProgramFolder folder;
-    FixedClock clock(kNineMarch);
-    LogEvent("prog", "");
-    LogEvent("psuc", "TORVEK");
-    LogEvent("prog", "");
+    FixedClock clock(folder, kNineMarch);
+    folder.Log().Write("prog", "");
+    folder.Log().Write("psuc", "TORVEK");
+    folder.Log().Write("prog", "");
     EXPECT_EQ(folder.TodaysLog(),
               "\r\n[PO]-[14:05:09]-[program Start]\r\n"
               "[CS]-[14:05:09]-[connection success]--TORVEK\r\n"
@@ -65,28 +65,28 @@ TEST(ActivityLog, ProgramStartOpensANewBlockEvenAtTheTopOfANewFile) {
 
 TEST(ActivityLog, MidnightStartsTheNextDaysFile) {
     TempProgramFolder folder;
-    FixedClock clock({2017, 3, 9, 23, 59, 59});
-    LogEvent("conn", "");
+    FixedClock clock(folder, {2017, 3, 9, 23, 59, 59});
+    folder.Log().Write("conn", "");
     clock.Set({2017, 3, 10, 0, 0, 0});
-    LogEvent("conn", "");
+    folder.Log().Write("conn", "");
     EXPECT_EQ(folder.ReadFile("LOG/[2017-03-09]_Quenlark_log.txt"), "[CB]-[23:59:59]-[connection button press]\r\n");
     EXPECT_EQ(folder.ReadFile("LOG/[2017-03-10]_Quenlark_log.txt"), "[CB]-[00:00:00]-[connection button press]\r\n");
 }
 
 TEST(ActivityLog, AMissingLogFolderLosesTheEntrySilently) {
     TempProgramFolder folder;
-    FixedClock clock(kNineMarch);
+    FixedClock clock(folder, kNineMarch);
     ASSERT_TRUE(QDir(QString::fromStdString(folder.Path() + "/LOG")).removeRecursively());
-    LogEvent("conn", "");  // must neither crash nor create anything
+    folder.Log().Write("conn", "");  // must neither crash nor create anything
     EXPECT_FALSE(QDir(QString::fromStdString(folder.Path() + "/LOG")).exists());
     EXPECT_EQ(folder.TodaysLog(), "");
 }
 
 TEST(ActivityLog, APipeInPlaceOfTodaysFileLosesTheEntry) {
     TempProgramFolder folder;
-    FixedClock clock(kNineMarch);
+    FixedClock clock(folder, kNineMarch);
     const std::string path = folder.Path() + "/LOG/" + LogFileName(kNineMarch);
-    EXPECT_TRUE(ReturnsDespitePipeAt(path, [] { LogEvent("conn", ""); }));
+    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { folder.Log().Write("conn", ""); }));
     struct stat info {};
     ASSERT_EQ(lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -108,17 +108,17 @@ TEST(ActivityLog, ASymbolicLinkInPlaceOfTodaysFileIsNotWrittenThrough) {
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempProgramFolder folder;
-        FixedClock clock(kNineMarch);
+        FixedClock clock(folder, kNineMarch);
         if (c.targetExists) folder.WriteFile(c.target, "kept\n");
         const std::string day = folder.Path() + "/LOG/" + LogFileName(kNineMarch);
         ASSERT_EQ(symlink((folder.Path() + "/" + c.target).c_str(), day.c_str()), 0);
 
-        const std::vector<std::string> problems = PrepareFileLayout(CurrentFileLayout());
+        const std::vector<std::string> problems = PrepareFileLayout(folder.Around().Layout(), kNineMarch);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0], "Today's activity log " + day + " is a symbolic link: nothing is written to it.");
 
-        LogEvent("prog", "");
-        LogEvent("conn", "");
+        folder.Log().Write("prog", "");
+        folder.Log().Write("conn", "");
         EXPECT_EQ(folder.ReadFile(c.target), c.targetExists ? "kept\n" : "");
         EXPECT_EQ(QFileInfo::exists(QString::fromStdString(folder.Path() + "/" + c.target)), c.targetExists);
         struct stat info {};
@@ -127,9 +127,9 @@ TEST(ActivityLog, ASymbolicLinkInPlaceOfTodaysFileIsNotWrittenThrough) {
     }
     // A plain day file is no problem.
     TempProgramFolder folder;
-    FixedClock clock(kNineMarch);
-    LogEvent("conn", "");
-    EXPECT_TRUE(PrepareFileLayout(CurrentFileLayout()).empty());
+    FixedClock clock(folder, kNineMarch);
+    folder.Log().Write("conn", "");
+    EXPECT_TRUE(PrepareFileLayout(folder.Around().Layout(), kNineMarch).empty());
 }
 
 }  // namespace

@@ -62,18 +62,14 @@ TEST(FileLayout, PortableBesideItsOwnSettingsFileElseTheXdgFolders) {
 // An installed program in a temporary root (<root>/usr/bin) with the user's XDG folders beside it.
 class InstalledLayout : public ::testing::Test {
 protected:
-    InstalledLayout() : previous_(CurrentFileLayout()) {
+    InstalledLayout() {
         QDir().mkpath(Path("usr/bin"));
         QDir().mkpath(Path("usr/share/quenlark"));
         Write("usr/share/quenlark/Quenlark.ini", "HDR\nver7\n0\n");
-        SetFileLayout(ChooseFileLayout(
-            {Path("usr/bin").toStdString(), false, Path("home").toStdString(), Path("config").toStdString(),
-             Path("state").toStdString()}));
-        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
-    }
-    ~InstalledLayout() override {
-        SetFileLayout(previous_);
-        SetSystemSerialPortLister({});
+        around = Surroundings(ChooseFileLayout({Path("usr/bin").toStdString(), false, Path("home").toStdString(),
+                                                Path("config").toStdString(), Path("state").toStdString()}),
+                              clock.Reading());
+        around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
     }
     QString Path(const QString& relative) const { return root_.path() + "/" + relative; }
     void Write(const QString& relative, const QByteArray& bytes) const {
@@ -88,27 +84,25 @@ protected:
 
     QTemporaryDir root_;
     FixedClock clock{{2017, 3, 9, 14, 5, 9}};
-
-private:
-    FileLayout previous_;
+    Surroundings around{FileLayout{}};  // the installed program's (the constructor's)
 };
 
 TEST_F(InstalledLayout, FirstStartSeedsTheSettingsAndEverythingIsWrittenToTheUsersFolders) {
-    EXPECT_TRUE(PrepareFileLayout(CurrentFileLayout()).empty());
+    EXPECT_TRUE(PrepareFileLayout(around.Layout(), around.Now()).empty());
     EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
 
-    LogEvent("conn", "");
-    EXPECT_EQ(LogFolder(), Path("state/quenlark/LOG").toStdString());
+    around.Log().Write("conn", "");
+    EXPECT_EQ(around.Log().Folder(), Path("state/quenlark/LOG").toStdString());
     EXPECT_EQ(Read("state/quenlark/LOG/[2017-03-09]_Quenlark_log.txt"), "[CB]-[14:05:09]-[connection button press]\r\n");
 
     SettingsStore store;
-    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Load(around.Layout().settingsFile));
     EXPECT_EQ(store.Tokens().versionToken, "ver7");
     store.RecordConnection();
     EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n1\n");
 
     // The next start keeps the user's count; nothing was ever written beside the program.
-    EXPECT_TRUE(PrepareFileLayout(CurrentFileLayout()).empty());
+    EXPECT_TRUE(PrepareFileLayout(around.Layout(), around.Now()).empty());
     EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n1\n");
     EXPECT_EQ(Read("usr/share/quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
     EXPECT_EQ(QDir(Path("usr/bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
@@ -118,7 +112,7 @@ TEST_F(InstalledLayout, ThePortSearchReadsTheUsersDeviceList) {
     ASSERT_TRUE(QDir().mkpath(Path("config/Quenlark")));
     Write("config/Quenlark/Quenlark.ports", "USBSER900 /tmp/programmer link\n");
     Write("usr/bin/Quenlark.ports", "USBSER901 /tmp/beside-the-program\n");
-    const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
+    const std::vector<DeviceMapEntry> map = around.DeviceMap();
     ASSERT_FALSE(map.empty());
     EXPECT_EQ(map.front(), (DeviceMapEntry{"USBSER900", "/tmp/programmer link"}));
     for (const DeviceMapEntry& entry : map) EXPECT_NE(entry.deviceName, "USBSER901");
@@ -127,12 +121,12 @@ TEST_F(InstalledLayout, ThePortSearchReadsTheUsersDeviceList) {
 TEST_F(InstalledLayout, AFolderThatCannotBeMadeIsNamedAndTheOtherStillWorks) {
     // A file where the state folder should be: no folder can be made below it, not even by root.
     Write("state", "");
-    const std::vector<std::string> problems = PrepareFileLayout(CurrentFileLayout());
+    const std::vector<std::string> problems = PrepareFileLayout(around.Layout(), around.Now());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(Path("state/quenlark/LOG").toStdString()), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("activity log is not kept"), std::string::npos) << problems[0];
     EXPECT_EQ(Read("config/Quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
-    LogEvent("conn", "");  // dropped, silently
+    around.Log().Write("conn", "");  // dropped, silently
 }
 
 // A cron job or a service starts the program without HOME: the home folder is then the password
@@ -167,16 +161,16 @@ TEST(FileLayout, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
 }
 
 TEST_F(InstalledLayout, WithoutAHomeFolderNothingIsKeptAndTheStartSaysSo) {
-    SetFileLayout(ChooseFileLayout({Path("usr/bin").toStdString(), false, "", "", ""}));
-    const std::vector<std::string> problems = PrepareFileLayout(CurrentFileLayout());
+    around = Surroundings(ChooseFileLayout({Path("usr/bin").toStdString(), false, "", "", ""}), clock.Reading());
+    const std::vector<std::string> problems = PrepareFileLayout(around.Layout(), around.Now());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("No home folder"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("the connection count is not kept"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("the activity log is not kept"), std::string::npos) << problems[1];
-    EXPECT_EQ(LogFilePath(LocalTime{2017, 3, 9}), "");
-    LogEvent("conn", "");  // dropped
+    EXPECT_EQ(around.Log().FilePath(LocalTime{2017, 3, 9}), "");
+    around.Log().Write("conn", "");  // dropped
     SettingsStore store;
-    EXPECT_FALSE(store.Load());
+    EXPECT_FALSE(store.Load(around.Layout().settingsFile));
     store.RecordConnection();  // nothing to write to
     EXPECT_EQ(Read("usr/share/quenlark/Quenlark.ini"), "HDR\nver7\n0\n");
 }

@@ -128,10 +128,11 @@ TEST(LogLines, AtMostTheLastMillionLinesAreListed) {
 
 TEST(LogLines, TheViewerFindsTheFileTheWriterWrites) {
     TempProgramFolder folder;
-    FixedClock clock(LocalTime{2017, 3, 9, 14, 5, 9});
-    LogEvent("psuc", "TORVEK");
-    EXPECT_EQ(LogFilePath(LocalTime{2017, 3, 9}), folder.Path() + "/LOG/[2017-03-09]_Quenlark_log.txt");
-    const LogLines lines = LoadLogLines(LogFilePath(LocalTime{2017, 3, 9}));
+    FixedClock clock(folder, LocalTime{2017, 3, 9, 14, 5, 9});
+    const ActivityLog log = folder.Log();
+    log.Write("psuc", "TORVEK");
+    EXPECT_EQ(log.FilePath(LocalTime{2017, 3, 9}), folder.Path() + "/LOG/[2017-03-09]_Quenlark_log.txt");
+    const LogLines lines = LoadLogLines(log.FilePath(LocalTime{2017, 3, 9}));
     EXPECT_EQ(RowsOf(lines), (std::vector<Row>{{"1", "[CS]-[14:05:09]-[connection success]--TORVEK"}}));
 }
 

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <sys/stat.h>
 
+#include "session/ProgrammerSession.h"
 #include "ui/PortDiscovery.h"
 #include "support/TestSupport.h"
 
@@ -91,10 +92,11 @@ TEST(StatusAnimation, OneDotPerFiringBackToTheBaseAtTheLimit) {
 // Quenlark.ports in a program folder of its own, followed by one system port.
 class DeviceListFile : public ::testing::Test {
 protected:
-    DeviceListFile() {
-        SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{{"Serial0", "ttyS0"}}; });
+    std::vector<DeviceMapEntry> Map() const {
+        Surroundings around = folder.Around();
+        around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{{"Serial0", "ttyS0"}}; });
+        return around.DeviceMap();
     }
-    ~DeviceListFile() override { SetSystemSerialPortLister({}); }
 
     static std::vector<std::string> Ports(const std::vector<DeviceMapEntry>& map) {
         std::vector<std::string> ports;
@@ -117,7 +119,7 @@ TEST_F(DeviceListFile, AnOverlongLineIsSkippedWithOneWarningAndTheEntriesAfterIt
     std::vector<std::string> warnings;
     gWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
-    const std::vector<DeviceMapEntry> map = ReadDeviceMap(CurrentFileLayout().portsFiles);
+    const std::vector<DeviceMapEntry> map = Map();
     qInstallMessageHandler(previous);
     gWarnings = nullptr;
     EXPECT_EQ(Ports(map), (std::vector<std::string>{"/tmp/first", "/tmp/second link", "/tmp/third", "ttyS0"}));
@@ -127,8 +129,31 @@ TEST_F(DeviceListFile, AnOverlongLineIsSkippedWithOneWarningAndTheEntriesAfterIt
 TEST_F(DeviceListFile, APipeInPlaceOfTheFileIsSkipped) {
     std::vector<DeviceMapEntry> map;
     const std::string path = folder.Path() + "/Quenlark.ports";
-    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { map = ReadDeviceMap(CurrentFileLayout().portsFiles); }));
+    EXPECT_TRUE(ReturnsDespitePipeAt(path, [&] { map = Map(); }));
     EXPECT_EQ(Ports(map), std::vector<std::string>{"ttyS0"});
+}
+
+// Two sessions in one program each keep to what they were given: their own log folder and clock,
+// their own waits (an exchange's among them) and their own serial ports.
+TEST(Surroundings, EachSessionKeepsToItsOwnFolderClockWaitsAndPorts) {
+    TempProgramFolder folderA, folderB;
+    FixedClock clockA(folderA, {2017, 3, 9, 14, 5, 9}), clockB(folderB, {2026, 1, 2, 3, 4, 5});
+    VirtualWaits waitsA, waitsB;
+    Surroundings aroundA = folderA.Around(waitsA.Hook()), aroundB = folderB.Around(waitsB.Hook());
+    aroundA.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{{"USBSER001", "ttyUSB0"}}; });
+    aroundB.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{{"USBSER002", "ttyUSB1"}}; });
+    ProgrammerSession a{MakeSerialTransport(), aroundA};
+    ProgrammerSession b{MakeSerialTransport(), aroundB};
+
+    a.Log().Write("conn", "");
+    b.Wait(250);
+    a.MakeExchange(nullptr).Wait({0, 1, 40});
+    EXPECT_EQ(folderA.TodaysLog(), "[CB]-[14:05:09]-[connection button press]\r\n");
+    EXPECT_EQ(folderB.TodaysLog(), "");
+    EXPECT_EQ(waitsA.elapsedMs, 80);
+    EXPECT_EQ(waitsB.elapsedMs, 250);
+    EXPECT_EQ(CollectUsbSerialPorts(a), std::vector<std::string>{"ttyUSB0"});
+    EXPECT_EQ(CollectUsbSerialPorts(b), std::vector<std::string>{"ttyUSB1"});
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ protected:
         store.setValue("Ver", value);
     }
 
+    // Where the folder's layout keeps Quenlark.ini.
+    std::string IniPath() const { return folder.Around().Layout().settingsFile; }
     TempProgramFolder folder;
     QByteArray previousConfig_;
 };
@@ -70,7 +72,7 @@ TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     WriteVer("ver7");
     SettingsStore store;
-    EXPECT_TRUE(store.Load());
+    EXPECT_TRUE(store.Load(IniPath()));
     EXPECT_EQ(store.Tokens().versionToken, "ver7");
     EXPECT_EQ(store.RegistryVersion(), "ver7");
     EXPECT_TRUE(store.DriverCheckPasses());
@@ -81,26 +83,26 @@ TEST_F(SettingsStoreFiles, MatchingVersionPassesTheDriverCheckAndCountsUp) {
 TEST_F(SettingsStoreFiles, MissingRegistryValueFailsTheCheckUntilAConnectionWritesIt) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     SettingsStore store;
-    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Load(IniPath()));
     EXPECT_EQ(store.RegistryVersion(), "");
     EXPECT_FALSE(store.DriverCheckPasses());
     EXPECT_TRUE(store.RecordConnection());
 
     SettingsStore nextStart;
-    ASSERT_TRUE(nextStart.Load());
+    ASSERT_TRUE(nextStart.Load(IniPath()));
     EXPECT_EQ(nextStart.RegistryVersion(), "ver7");
     EXPECT_TRUE(nextStart.DriverCheckPasses());
 }
 
 TEST_F(SettingsStoreFiles, WithoutAFileNothingIsReadAndTheCountNeverStarts) {
     SettingsStore store;
-    EXPECT_FALSE(store.Load());
+    EXPECT_FALSE(store.Load(IniPath()));
     EXPECT_FALSE(store.DriverCheckPasses());
     EXPECT_TRUE(store.RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "\n\n1\n");
 
     SettingsStore nextStart;
-    EXPECT_TRUE(nextStart.Load());
+    EXPECT_TRUE(nextStart.Load(IniPath()));
     EXPECT_EQ(nextStart.Tokens().headerToken, "1");
     EXPECT_EQ(nextStart.Tokens().connectCount, 0);
     EXPECT_FALSE(nextStart.DriverCheckPasses());
@@ -109,7 +111,7 @@ TEST_F(SettingsStoreFiles, WithoutAFileNothingIsReadAndTheCountNeverStarts) {
 TEST_F(SettingsStoreFiles, AFailedRewriteLeavesTheOldFileWhole) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     SettingsStore store;
-    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Load(IniPath()));
     // A disk that takes only five bytes: the new file cannot be completed.
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
@@ -126,7 +128,7 @@ TEST_F(SettingsStoreFiles, AnUnwritableUserStoreFailsAfterTheFileIsWritten) {
     folder.WriteFile("Quenlark.ini", "HDR\nver7\n3\n");
     folder.WriteFile("config", "a file where the store's folder should be");
     SettingsStore store;
-    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Load(IniPath()));
     EXPECT_FALSE(store.RecordConnection());
     EXPECT_EQ(folder.ReadFile("Quenlark.ini"), "HDR\nver7\n4\n");  // the file was written first
 }
@@ -159,7 +161,7 @@ TEST_F(SettingsStoreFiles, APipeInPlaceOfEitherFileIsTakenAsUnusable) {
         SettingsStore store;
         bool recorded = false;
         EXPECT_TRUE(ReturnsDespitePipeAt(pipe, [&] {
-            store.Load();
+            store.Load(own.Around().Layout().settingsFile);
             recorded = store.RecordConnection();
         }));
         EXPECT_EQ(store.Tokens().versionToken, c.versionToken);

@@ -38,6 +38,7 @@ DeviceAccessSystem QuietDeviceAccess() {
 
 std::unique_ptr<MainWindow> MainWindowFixture::NewWindow() {
     auto made = std::make_unique<MainWindow>();
+    made->session.SetSurroundings(around);
     made->deviceAccess = deviceAccess;
     made->promptResponder = answers;
     return made;

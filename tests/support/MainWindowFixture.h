@@ -23,9 +23,12 @@ protected:
     std::unique_ptr<MainWindow> NewWindow();
 
     TempProgramFolder folder;
-    FixedClock clock{LocalTime{2026, 12, 12, 9, 30, 0}};
+    FixedClock clock{folder, LocalTime{2026, 12, 12, 9, 30, 0}};
     RecordingResponder responder;
     VirtualWaits waits;
+    // What NewWindow gives the window's session: the folder's layout, the clock and the virtual
+    // waits, unless a test gives another layout.
+    Surroundings around = folder.Around(waits.Hook());
     // The window's driver step asks this system (Start gives it to the window): no test asks the
     // administrator for anything, the rules count as installed and nothing as attached unless a
     // test says otherwise.

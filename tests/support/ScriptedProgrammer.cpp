@@ -59,7 +59,7 @@ void ScriptedProgrammers::Unplug(const std::string& path) {
 #include "support/SessionStateForTests.h"
 
 void ProgrammerFixture::SetUp() {
-    SetSystemSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
+    around.SetSerialPortLister([] { return std::vector<DeviceMapEntry>{}; });
     Start();
     // HID programmers are the fake's only: none unless a test adds them.
     window->session.Hid().UseTransport(hidDevices);
@@ -76,7 +76,6 @@ void ProgrammerFixture::TearDown() {
         window->session.Channel().close();
         window->session.Hid().Release();
     }
-    SetSystemSerialPortLister({});
 }
 
 void ProgrammerFixture::WritePorts(const std::vector<std::pair<std::string, std::string>>& entries) {

@@ -39,12 +39,11 @@ void PressCloseBox(QWidget& window) {
     QCoreApplication::sendEvent(&window, &close);
 }
 
-TempProgramFolder::TempProgramFolder() : previous_(CurrentFileLayout()) {
-    SetFileLayout(PortableLayout(Path()));
-    QDir().mkpath(dir_.path() + QStringLiteral("/LOG"));
-}
+TempProgramFolder::TempProgramFolder() { QDir().mkpath(dir_.path() + QStringLiteral("/LOG")); }
 
-TempProgramFolder::~TempProgramFolder() { SetFileLayout(previous_); }
+Surroundings TempProgramFolder::Around(Waits waits) const {
+    return Surroundings(PortableLayout(Path()), clock_, std::move(waits));
+}
 
 std::string TempProgramFolder::ReadFile(const std::string& relativePath) const {
     QFile file(QString::fromStdString(Path() + "/" + relativePath));
@@ -57,22 +56,20 @@ void TempProgramFolder::WriteFile(const std::string& relativePath, const std::st
     if (file.open(QIODevice::WriteOnly)) file.write(bytes.data(), qint64(bytes.size()));
 }
 
-std::string TempProgramFolder::TodaysLog() const { return ReadFile("LOG/" + LogFileName(NowLocal())); }
+std::string TempProgramFolder::TodaysLog() const { return ReadFile("LOG/" + LogFileName(clock_())); }
 
 
-FixedClock::FixedClock(LocalTime time) : time_(time) {
-    SetClockForTests([this] { return time_; });
-}
-FixedClock::~FixedClock() { SetClockForTests({}); }
+FixedClock::FixedClock(LocalTime time) : time_(time) {}
 
-VirtualWaits::VirtualWaits() {
-    SetWaitOverride([this](int milliseconds) {
+FixedClock::FixedClock(TempProgramFolder& folder, LocalTime time) : time_(time) { folder.UseClock(Reading()); }
+
+Waits VirtualWaits::Hook() {
+    return Waits([this](int milliseconds) {
         elapsedMs += milliseconds;
         if (onWait) onWait(milliseconds);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     });
 }
-VirtualWaits::~VirtualWaits() { SetWaitOverride({}); }
 
 PagerSettings ValidPage(const std::string& model) {
     PagerSettings s;

@@ -7,8 +7,7 @@
 
 #include "ui/Prompts.h"
 #include "protocol/PagerSettings.h"
-#include "session/Clock.h"
-#include "session/FileLayout.h"
+#include "session/Surroundings.h"
 
 // Answers every prompt of the window it is given to (MainWindow::promptResponder) for the user
 // and keeps what was shown.
@@ -39,12 +38,17 @@ public:
 // Closes `window` as the close box of a window manager does: a close event delivered to it.
 void PressCloseBox(QWidget& window);
 
-// A portable program folder of its own (with LOG/) for the log, settings and port files of one test.
+// A portable program folder of its own (with LOG/) for the log, settings and port files of one test:
+// a session given Around() works in it.
 class TempProgramFolder {
 public:
     TempProgramFolder();
-    ~TempProgramFolder();
     std::string Path() const { return dir_.path().toStdString(); }
+    // The folder's layout, with the clock it was given (the system's unless a test gives one) and
+    // `waits` (the real ones unless a test gives its own).
+    Surroundings Around(Waits waits = {}) const;
+    ActivityLog Log() const { return Around().Log(); }
+    void UseClock(WallClock clock) { clock_ = std::move(clock); }
     std::string ReadFile(const std::string& relativePath) const;
     void WriteFile(const std::string& relativePath, const std::string& bytes) const;
     // Today's log as the test clock sees it ("" when nothing was logged).
@@ -52,7 +56,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    FileLayout previous_;
+    WallClock clock_ = SystemLocalTime;
 };
 
 // Puts a named pipe at `path` and runs `call` on this thread. True when the call came back by
@@ -61,11 +65,15 @@ private:
 // The pipe stays in place afterwards.
 bool ReturnsDespitePipeAt(const std::string& path, const std::function<void()>& call);
 
-// A settable wall clock for the activity log.
+// A settable wall clock for the activity log; the second form makes it the clock of `folder`.
+// It outlives what it is given to.
 class FixedClock {
 public:
     explicit FixedClock(LocalTime time);
-    ~FixedClock();
+    FixedClock(TempProgramFolder& folder, LocalTime time);
+    WallClock Reading() const {
+        return [this] { return time_; };
+    }
     void Set(LocalTime time) { time_ = time; }
     const LocalTime& Now() const { return time_; }
 
@@ -73,12 +81,12 @@ private:
     LocalTime time_;
 };
 
-// Makes PumpMessagesFor cost nothing: each wait advances a virtual clock, runs `onWait` (which
-// may deliver replies) and dispatches what is pending, without sleeping.
+// Waits that cost nothing, for the session they are given to (Hook()): each wait advances a virtual
+// clock, runs `onWait` (which may deliver replies) and dispatches what is pending, without sleeping.
+// It outlives what it is given to.
 class VirtualWaits {
 public:
-    VirtualWaits();
-    ~VirtualWaits();
+    Waits Hook();
     long long elapsedMs = 0;
     std::function<void(int milliseconds)> onWait;
 };

@@ -15,6 +15,7 @@
 
 class PageFixture : public ::testing::Test {
 protected:
+    PageFixture() { window.session.SetSurroundings(folder.Around()); }
     // The page of a model word, as the tables of cases name it.
     std::unique_ptr<PagerPage> Start(std::string_view model) {
         auto page = CreateModelPage(*ModelFromWord(model), window, &window);
@@ -37,6 +38,6 @@ protected:
     }
 
     TempProgramFolder folder;
-    FixedClock clock{LocalTime{2026, 3, 4, 10, 0, 0}};
+    FixedClock clock{folder, LocalTime{2026, 3, 4, 10, 0, 0}};
     MainWindow window;
 };

@@ -22,7 +22,7 @@ protected:
     };
 
     void SetUp() override {
-        SetWaitOverride([this](int ms) {
+        waits = Waits([this](int ms) {
             waited.push_back(ms);
             now += ms;
             if (dropLinkAt >= 0 && now >= dropLinkAt) linkOpen = false;
@@ -46,10 +46,11 @@ protected:
             return static_cast<int>(body.size());
         };
         link.progress = [this](int position) { progress = position; };
+        link.waits = waits;
         exchange = std::make_unique<Exchange>(std::move(link));
     }
-    void TearDown() override { SetWaitOverride({}); }
 
+    Waits waits;  // a virtual clock: replies arrive as it passes their time
     long now = 0;
     long dropLinkAt = -1;
     std::vector<Pending> script;  // replies to the next frame, `at` relative to its sending
@@ -80,7 +81,7 @@ TEST_F(ScriptedLink, AReplyAfterTheWaitIsNotTaken) {
     const Reply reply = exchange->Run("C7", {70, 79, 20});
     EXPECT_EQ(reply.raw, "");
     // It lands later and is cleared by the next command before it sends.
-    PumpMessagesFor(400);
+    waits.For(400);
     EXPECT_FALSE(responseText.empty());
     exchange->Send("READ");
     EXPECT_TRUE(responseText.empty());

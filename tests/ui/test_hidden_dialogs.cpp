@@ -347,7 +347,7 @@ TEST_F(HiddenDialogs, ThePickedDayDecidesTheFileAndADayWithoutLogEmptiesTheList)
 
 TEST_F(HiddenDialogs, TheViewerOpensOnTheFileOfTheNinthWithATwoDigitDay) {
     clock.Set(LocalTime{2017, 3, 9, 14, 5, 9});
-    LogEvent("psuc", "TORVEK");
+    window->session.Log().Write("psuc", "TORVEK");
     WithHiddenDialog(*window, responder, kLogSpot, [&](QDialog& dialog) {
         const auto& viewer = static_cast<const LogViewerDialog&>(dialog);
         EXPECT_TRUE(viewer.FilePath().ends_with("/LOG/[2017-03-09]_Quenlark_log.txt")) << viewer.FilePath();

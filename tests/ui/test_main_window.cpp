@@ -61,6 +61,7 @@ TEST_F(MainWindowStart, StoredSettingsGiveTheTitleAndAFailedCopyIsReported) {
         }
         responder.messages.clear();
         MainWindow shown;
+        shown.session.SetSurroundings(around);
         shown.promptResponder = &responder;
         shown.LoadStoredSettings();
         EXPECT_EQ(shown.windowTitle().toStdString(), c.title);
@@ -245,10 +246,10 @@ protected:
                 }
         });
         closer.start(50);
-        return QuenlarkApp(folder, &responder).Run();
+        return QuenlarkApp(folder, &responder, programFolder.Around(waits.Hook())).Run();
     }
 
-    TempProgramFolder folder;
+    TempProgramFolder programFolder;
     RecordingResponder responder;
     VirtualWaits waits;
     QTemporaryDir lockFolder;
@@ -376,7 +377,7 @@ TEST_F(SingleInstance, ALiveInstanceMakesASecondStartSayAlreadyRunningAndLeaveTh
         }
         EXPECT_EQ(responder.messages, QStringList{kAlreadyRunning});
         EXPECT_FALSE(windowShown);
-        EXPECT_EQ(folder.TodaysLog(), "");
+        EXPECT_EQ(programFolder.TodaysLog(), "");
     }
     // Once the other instance has gone, the program starts.
     EXPECT_EQ(Run(lockFolder.path()), 0);
@@ -421,7 +422,7 @@ TEST_F(SingleInstance, ALockThatCannotBeTakenSaysWhereAndWhyAndStartsNothing) {
         EXPECT_FALSE(responder.messages[0].contains(kAlreadyRunning));
         EXPECT_TRUE(responder.messages[0].contains(lockFolderPath + "/Quenlark.lock")) << responder.messages[0].toStdString();
         EXPECT_TRUE(responder.messages[0].contains(c.reason)) << responder.messages[0].toStdString();
-        EXPECT_EQ(folder.TodaysLog(), "");
+        EXPECT_EQ(programFolder.TodaysLog(), "");
     }
 }
 
@@ -696,18 +697,19 @@ protected:
     // The program as a portable copy in the test's folder, or installed under <folder>/usr.
     void Place(Copy copy) {
         if (copy == Copy::Portable) {
-            SetFileLayout(PortableLayout(folder.Path()));
+            around = Surroundings(PortableLayout(folder.Path()), clock.Reading(), waits.Hook());
             return;
         }
-        SetFileLayout(ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
-                                        folder.Path() + "/config", folder.Path() + "/state"}));
+        around = Surroundings(ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
+                                                folder.Path() + "/config", folder.Path() + "/state"}),
+                              clock.Reading(), waits.Hook());
         QDir().mkpath(QString::fromStdString(folder.Path() + "/usr/libexec/quenlark"));
         QFile::remove(QString::fromStdString(Installer()));
         if (copy == Copy::InstalledWithoutInstaller) return;
         folder.WriteFile("usr/libexec/quenlark/quenlark-install-udev-rules", "#!/bin/sh\n");
         ::chmod(Installer().c_str(), copy == Copy::InstalledWritableByOthers ? 0757 : 0755);
     }
-    std::string Installer() const { return CurrentFileLayout().ruleInstaller; }
+    std::string Installer() const { return around.Layout().ruleInstaller; }
     std::string RulesBesideInstaller() const {
         return Installer().substr(0, Installer().find_last_of('/')) + "/60-quenlark.rules";
     }
@@ -907,7 +909,7 @@ TEST_F(MainWindowStart, AnInstalledLayoutsFolderThatCannotBeMadeIsToldOnceAndThe
     FileLayout layout = ChooseFileLayout({folder.Path() + "/usr/bin", false, folder.Path() + "/home",
                                           folder.Path() + "/config", folder.Path() + "/state"});
     folder.WriteFile("state", "");  // a file where the state folder should be
-    SetFileLayout(layout);
+    around = Surroundings(layout, clock.Reading(), waits.Hook());
     Start();
     ASSERT_EQ(responder.messages.size(), 2) << responder.messages.join(" | ").toStdString();
     EXPECT_TRUE(responder.messages[0].contains(QString::fromStdString(layout.logFolder))) << responder.messages[0].toStdString();

@@ -31,7 +31,7 @@ void PagerPage::OnSave() {
     const PagerModel model = model_->Model();
     const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
 
-    LogEvent("save", "");
+    host_.Session().Log().Write("save", "");
     model_->ClearLog();
     if (model_->Check(CheckAction::Save)) return;
 
@@ -44,7 +44,7 @@ void PagerPage::OnSave() {
         return;
     }
     ShowLogLine(QStringLiteral("Successfully saved"));
-    LogEvent("save", "Successfully saved");
+    host_.Session().Log().Write("save", "Successfully saved");
 }
 
 void PagerPage::OnLoad() {
@@ -52,7 +52,7 @@ void PagerPage::OnLoad() {
     const PagerModel model = model_->Model();
     const BusyState::Hold running = host_.Session().Busy().Start(BusyTask::Command);
 
-    LogEvent("load", "");
+    host_.Session().Log().Write("load", "");
     model_->ClearLog();
     const QStringList names = prompts::OpenFileNames(host_.DialogParent(), kOpenRequest);
     // Several files chosen: nothing is loaded.
@@ -64,7 +64,7 @@ void PagerPage::OnLoad() {
     if (load.outcome != LoadOutcome::Loaded) {
         // The page keeps every value it had.
         ShowLogLine(PageText(load.message));
-        if (load.outcome != LoadOutcome::NotThisModel) LogEvent("load", load.message);
+        if (load.outcome != LoadOutcome::NotThisModel) host_.Session().Log().Write("load", load.message);
         return;
     }
 
@@ -72,5 +72,5 @@ void PagerPage::OnLoad() {
     model_->Load(load.update);
 
     ShowLogLine(QStringLiteral("Successfully Load"));
-    LogEvent("load", "Successfully Load");
+    host_.Session().Log().Write("load", "Successfully Load");
 }

@@ -1,0 +1,3 @@
+#include "session/Surroundings.h"
+
+Surroundings RunningSurroundings() { return Surroundings(ChooseFileLayout(RunningPlaces())); }
