@@ -122,6 +122,8 @@ input=""
 same "write --count 3: the pagers written and exit code as on Linux" "$linux_status $linux_out" "$win_status $win_out"
 same "write --count 3: the frames the programmer saw" "$(frames "$work/linux.rec")" "$(frames "$work/win.rec")"
 echo "    $(grep -c ' rx ' "$work/win.rec") frames to the programmer, $(grep -c ' tx ' "$work/win.rec") replies; $(echo "$win_out" | grep -c '^Successfully Write') pagers written"
+# What the Windows build sent and heard, for the reader of the log (control bytes shown as ^X).
+frames "$work/win.rec" | cat -v | sed 's/^/      /'
 
 echo "== serial faults on the Win32 port: the Linux build's message and exit code, nothing hung"
 fault() { # name, simulator options..., --, command words
