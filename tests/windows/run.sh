@@ -20,21 +20,7 @@ done
 
 work=$(mktemp -d /tmp/quenlark-wine.XXXXXX)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64 QT_QPA_PLATFORM=offscreen
-sims=()
-cleanup() {
-  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null; done
-  wineserver -k >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "  ok: $*"; }
-fail() { failed=$((failed + 1)); echo "  FAILED: $*"; }
-# Equal, or FAILED showing both.
-same() { # what, expected, got
-  if [ "$2" == "$3" ]; then pass "$1"; else fail "$1"; diff <(echo "$2") <(echo "$3") | head -20 | sed 's/^/    /'; fi
-}
+. "$top/tests/windows/wine-checks.sh"
 
 # One server for the whole run, its own output kept out of the programs' (it reports its objects on
 # stderr as a process ends in some cases). Qt 6 asks for Windows 10.
@@ -58,14 +44,10 @@ start_sim() { # path, record, simulator options...
   local path=$1 record=$2; shift 2
   rm -f "$path"
   "$linux/bin/quenlark-sim" --link "$path" --record "$record" "$@" >"$record.out" 2>&1 &
-  sims+=($!)
+  children+=($!)
   for _ in $(seq 100); do [ -L "$path" ] && return 0; sleep 0.05; done
   echo "    the simulator did not start: $(cat "$record.out")"
   return 1
-}
-stop_sims() {
-  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-  sims=()
 }
 # The frames of a record without their times.
 frames() { cut -d' ' -f2- "$1"; }
@@ -84,7 +66,7 @@ both() { # "simulator options" then -- then the command's words with PORT for th
   while [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
   words=("$@")
-  stop_sims
+  stop_children
   # The simulator appends to its record: each command's frames alone.
   rm -f "$work/linux.rec" "$work/win.rec"
   start_sim "$linux_port" "$work/linux.rec" "${options[@]}" || return 1
@@ -96,7 +78,7 @@ both() { # "simulator options" then -- then the command's words with PORT for th
   win_out=$(cd "$win/bin" && printf '%b' "$input" | timeout 120 wine ./quenlark-cli.exe "${win_words[@]}" 2>"$work/win.err"); win_status=$?
   linux_err=$(sed "s|$linux_port|PORT|g" "$work/linux.err")
   win_err=$(sed 's|\\\\\.\\COM5|PORT|g; s|COM5|PORT|g' "$work/win.err")
-  stop_sims
+  stop_children
 }
 
 echo "== the Win32 serial port: quenlark-cli.exe against the simulator on COM5 (a pseudo-terminal)"
@@ -113,7 +95,7 @@ echo "$linux_out" >"$work/page.txt"
 mkdir -p "$work/판매점"
 start_sim "$com5" "$work/korean.rec" --model TORVEK --version V-00
 (cd "$win/bin" && timeout 120 wine ./quenlark-cli.exe read COM5 -o "Z:$work/판매점/pager.txt" >/dev/null 2>&1); status=$?
-stop_sims
+stop_children
 same "read -o into a folder with a Korean name" "0 $linux_out" "$status $(cat "$work/판매점/pager.txt" 2>/dev/null)"
 
 input='\n\n'
@@ -211,7 +193,7 @@ else
   timeout 120 wine "C:\\Program Files\\Quenlark\\uninstall.exe" /S
   for _ in $(seq 50); do [ -e "$installed/quenlark.exe" ] || break; sleep 0.2; done
   [ ! -e "$installed/quenlark.exe" ] && pass "the uninstaller removes the program" || fail "the uninstaller left the program"
-  stop_sims
+  stop_children
 fi
 
 # The window program on a display of its own (tests/windows/window.sh); its checks count here.

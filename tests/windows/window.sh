@@ -25,29 +25,19 @@ work=$(mktemp -d /tmp/quenlark-wine-window.XXXXXX)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
 # On the windows platform, on the display below, whatever the caller chose for its tests.
 unset QT_QPA_PLATFORM
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-  wineserver -k >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "  ok: $*"; }
-fail() { failed=$((failed + 1)); echo "  FAILED: $*"; }
+. "$top/tests/windows/wine-checks.sh"
 
 echo "== the window program under wine on Xvfb"
 # A display of its own, set before wine starts its desktop on it. Xvfb picks a free number and
 # writes it out once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.err" 2>&1 &
-pids+=($!)
+children+=($!)
 display=""
 for _ in $(seq 100); do display=$(head -1 "$work/display" 2>/dev/null) && [ -n "$display" ] && break; sleep 0.1; done
 [ -n "$display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
 export DISPLAY=:$display
 # A window manager, when there is one, gives the windows their frames as a desktop would.
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & pids+=($!); fi
+if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & children+=($!); fi
 
 mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1
@@ -65,13 +55,13 @@ log="$app/LOG/[$(date +%F)]_Quenlark_log.txt"
 com5=$WINEPREFIX/dosdevices/com5
 rm -f "$com5"
 "$linux/bin/quenlark-sim" --model MIRALDOS --link "$com5" >"$work/sim.out" 2>&1 &
-pids+=($!)
+children+=($!)
 for _ in $(seq 100); do [ -L "$com5" ] && break; sleep 0.05; done
 [ -L "$com5" ] || { fail "the simulator did not start: $(cat "$work/sim.out")"; exit 1; }
 
 (cd "$app" && exec wine ./quenlark.exe >"$work/window.out" 2>&1) &
 window=$!
-pids+=($window)
+children+=($window)
 # Within `tries` quarter seconds: a visible window titled `title`.
 shown() { # title, tries
   local i
@@ -114,7 +104,7 @@ export QUENLARK_INSTALLER_MARK="Z:$work/installer-started"
 # Started from another folder: the installer is found beside the program all the same.
 (cd "$work" && exec wine "$driver/quenlark.exe" >"$work/driver.out" 2>&1) &
 window=$!
-pids+=($window)
+children+=($window)
 box=""
 for _ in $(seq 240); do
   box=$(xdotool search --onlyvisible --name '^QUENLARK$' 2>/dev/null | head -1)
